@@ -1,0 +1,16 @@
+// Opening the input and the output file by the names typed at the prompts.
+#ifndef BYTEPACK_FILE_OPEN_H
+#define BYTEPACK_FILE_OPEN_H
+
+#include <cstdio>
+
+// An existing file, opened for binary reading; null when it does not open
+// or is a folder.
+std::FILE *open_input(const char *name);
+
+// The output, created or emptied and open for binary writing; null when it
+// does not open, or designates the already open input, which is then left
+// untouched.
+std::FILE *open_output(const char *name, std::FILE *input);
+
+#endif

@@ -1,0 +1,45 @@
+// The word listing writer: block reads, formatting, one write per block.
+#include "listing.h"
+
+#include "word_format.h"
+
+namespace {
+
+// One spare byte in front for a pair split across two reads.
+unsigned char in_block[1 + LISTING_BLOCK];
+char out_block[(LISTING_BLOCK / 2 + 1) * LINE_SIZE];
+
+} // namespace
+
+int write_listing_blocks(std::FILE *in, std::FILE *out, std::size_t block)
+{
+	if (block < 1 || block > LISTING_BLOCK)
+		block = LISTING_BLOCK;
+	std::size_t carried = 0; // 1 when a pair's first byte waits for its partner
+	for (;;) {
+		const std::size_t got = std::fread(in_block + carried, 1, block, in);
+		const std::size_t have = carried + got;
+		const bool last = got < block;
+		const int read_failed = last && std::ferror(in) ? LISTING_READ_FAILED : 0;
+		char *end = format_words(in_block, have / 2, out_block);
+		carried = have % 2;
+		if (carried) {
+			if (last) {
+				end = format_lone_byte(in_block[have - 1], end);
+				carried = 0;
+			} else {
+				in_block[0] = in_block[have - 1];
+			}
+		}
+		const std::size_t len = static_cast<std::size_t>(end - out_block);
+		if (len && std::fwrite(out_block, 1, len, out) != len)
+			return LISTING_WRITE_FAILED | read_failed;
+		if (last)
+			return read_failed;
+	}
+}
+
+int write_listing(std::FILE *in, std::FILE *out)
+{
+	return write_listing_blocks(in, out, LISTING_BLOCK);
+}

@@ -1,0 +1,28 @@
+// The word listing writer: the whole input stream as listing lines.
+#ifndef BYTEPACK_LISTING_H
+#define BYTEPACK_LISTING_H
+
+#include <cstddef>
+#include <cstdio>
+
+// Bits of the result; 0 means the listing is complete on the output stream
+// (as far as its buffer; the caller's fclose has the last word).
+enum {
+	LISTING_READ_FAILED = 1,
+	LISTING_WRITE_FAILED = 2
+};
+
+// Largest input block; the output block is LINE_SIZE / 2 times as large.
+constexpr std::size_t LISTING_BLOCK = 256 * 1024;
+
+// Reads `in` to its end and writes one line per byte pair to `out`; a last
+// byte without a partner is a word of its own. A read error ends the listing
+// like the end of input does, after the lines of every byte received; a
+// write error ends it at once. Neither stream is opened or closed here.
+int write_listing(std::FILE *in, std::FILE *out);
+
+// The same with reads of `block` bytes (1 to LISTING_BLOCK), so that tests
+// can put block boundaries anywhere.
+int write_listing_blocks(std::FILE *in, std::FILE *out, std::size_t block);
+
+#endif

@@ -1,0 +1,37 @@
+// The name reading rule: separators skipped, then bytes up to a separator.
+#include "name_reader.h"
+
+bool is_name_space(int c)
+{
+	return c == ' ' || (c >= 0x09 && c <= 0x0d);
+}
+
+name_result read_name(std::FILE *in, char (&field)[NAME_FIELD_SIZE])
+{
+	int c;
+	do
+		c = std::getc(in);
+	while (c != EOF && is_name_space(c));
+	field[0] = '\0';
+	if (c == EOF)
+		return NAME_END;
+
+	std::size_t len = 0;
+	bool rejected = false;
+	for (; c != EOF && !is_name_space(c); c = std::getc(in)) {
+		if (c == '\0' || len == NAME_FIELD_SIZE - 1)
+			rejected = true;
+		if (!rejected)
+			field[len++] = static_cast<char>(c);
+	}
+	if (c != EOF)
+		std::ungetc(c, in);
+	else if (std::ferror(in))
+		return NAME_END; // the name may be cut short: never open it
+	if (rejected) {
+		field[0] = '\0';
+		return NAME_REJECTED;
+	}
+	field[len] = '\0';
+	return NAME_READ;
+}

@@ -1,0 +1,42 @@
+// The file prompt loop: prompt, read a name, try it, say so when it fails.
+#include "prompt.h"
+
+#include "file_open.h"
+
+static const char input_prompt[] = "\nEnter the binary input filename: ";
+static const char output_prompt[] = "\nEnter the ASCII output filename: ";
+static const char open_error[] = "ERROR - Cannot open file\n\n";
+
+static std::FILE *try_open(const char *name, std::FILE *input)
+{
+	return input ? open_output(name, input) : open_input(name);
+}
+
+// With no `input` the name is opened for reading, else for writing.
+static std::FILE *ask_file(const char *prompt, char (&name)[NAME_FIELD_SIZE],
+			   std::FILE *input)
+{
+	for (;;) {
+		std::fputs(prompt, stdout);
+		// The prompt must be on the screen, or in the pipe, before we wait.
+		std::fflush(stdout);
+		const name_result r = read_name(stdin, name);
+		if (r == NAME_END)
+			return nullptr;
+		if (r == NAME_READ) {
+			if (std::FILE *f = try_open(name, input))
+				return f;
+		}
+		std::fputs(open_error, stdout);
+	}
+}
+
+std::FILE *ask_input_file(char (&name)[NAME_FIELD_SIZE])
+{
+	return ask_file(input_prompt, name, nullptr);
+}
+
+std::FILE *ask_output_file(char (&name)[NAME_FIELD_SIZE], std::FILE *input)
+{
+	return ask_file(output_prompt, name, input);
+}

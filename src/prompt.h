@@ -1,0 +1,17 @@
+// The two file prompt loops of the console dialogue.
+#ifndef BYTEPACK_PROMPT_H
+#define BYTEPACK_PROMPT_H
+
+#include <cstdio>
+
+#include "name_reader.h"
+
+// Ask until a name opens as the input file; null when standard input ends
+// first. `name` is the shared name field.
+std::FILE *ask_input_file(char (&name)[NAME_FIELD_SIZE]);
+
+// Ask until a name opens as the output file, which must not be `input`;
+// null when standard input ends first.
+std::FILE *ask_output_file(char (&name)[NAME_FIELD_SIZE], std::FILE *input);
+
+#endif
