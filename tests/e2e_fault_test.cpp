@@ -1,0 +1,95 @@
+// Failures of the files and the console are never reported as success.
+#include <string>
+
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string DIALOGUE =
+	"\nEnter the binary input filename: \nEnter the ASCII output filename: ";
+const std::string DONE = "\nByte packing complete";
+const std::string READ_ERROR = "ERROR - Cannot read input file\n";
+const std::string WRITE_ERROR = "ERROR - Cannot write output file\n";
+
+class E2eFaultTest : public TempDirTest {
+protected:
+	void SetUp() override
+	{
+		TempDirTest::SetUp();
+		work = root / "work";
+		fs::create_directory(work);
+		data = random_bytes(3 << 20, 2);
+		write_file(work / "in.bin", data);
+	}
+	run_result run(const std::string &input, const run_options &opt = {})
+	{
+		return run_program(work, root, input, opt);
+	}
+	fs::path work;
+	std::string data;
+};
+
+// Reading this process's own memory from address 0 fails with EIO.
+TEST_F(E2eFaultTest, ReadErrorIsReportedAndNotCompleted)
+{
+	const run_result r = run("/proc/self/mem out.txt");
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, DIALOGUE);
+	EXPECT_EQ(r.err, READ_ERROR);
+	EXPECT_EQ(read_file(work / "out.txt"), "");
+}
+
+TEST_F(E2eFaultTest, FullDeviceIsReportedAndNotCompleted)
+{
+	const run_result r = run("in.bin /dev/full");
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, DIALOGUE);
+	EXPECT_EQ(r.err, WRITE_ERROR);
+}
+
+// A file-size limit makes the disk fill up partway through the listing:
+// at the first large write, in the middle, or one byte short of the end.
+// (The captured console shares the limit, so it stays above its size.)
+TEST_F(E2eFaultTest, DiskFillingUpMidwayIsReported)
+{
+	const std::size_t full = (data.size() + 1) / 2 * 9;
+	for (long long limit : {200LL, 4096LL, 1000001LL, static_cast<long long>(full) - 1}) {
+		SCOPED_TRACE(limit);
+		run_options opt;
+		opt.file_size_limit = limit;
+		const run_result r = run("in.bin out.txt", opt);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.out, DIALOGUE);
+		EXPECT_EQ(r.err, WRITE_ERROR);
+		const std::string listing = read_file(work / "out.txt");
+		EXPECT_LE(listing.size(), static_cast<std::size_t>(limit));
+		EXPECT_EQ(listing, reference_listing(data).substr(0, listing.size()));
+	}
+	// Exactly enough room is a success.
+	run_options opt;
+	opt.file_size_limit = static_cast<long long>(full);
+	const run_result r = run("in.bin out.txt", opt);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out, DIALOGUE + DONE);
+	EXPECT_EQ(read_file(work / "out.txt"), reference_listing(data));
+}
+
+// The listing is made, but the person never saw the dialogue: status 1.
+TEST_F(E2eFaultTest, StandardOutputThatFailsGivesStatus1)
+{
+	run_options full;
+	full.stdout_path = "/dev/full";
+	run_options closed;
+	closed.close_stdout = true;
+	for (const run_options &opt : {full, closed}) {
+		const run_result r = run("in.bin out.txt", opt);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(read_file(work / "out.txt"), reference_listing(data));
+		EXPECT_EQ(read_file(work / "in.bin"), data);
+	}
+}
+
+} // namespace

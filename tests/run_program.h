@@ -1,0 +1,34 @@
+// Runs the built program as a user would: bytes on standard input, its
+// standard output and standard error caught whole, its exit status.
+#ifndef BYTEPACK_TESTS_RUN_PROGRAM_H
+#define BYTEPACK_TESTS_RUN_PROGRAM_H
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+struct run_options {
+	std::vector<std::string> args;  // after the program's own name
+	std::string stdout_path;        // a file or device instead of capturing
+	bool close_stdout = false;      // start with descriptor 1 closed
+	long long file_size_limit = -1; // RLIMIT_FSIZE, with SIGXFSZ ignored
+};
+
+struct run_result {
+	int status = -1; // exit status, or 128 + signal
+	std::string out, err;
+};
+
+// The command that starts the program: BYTEPACK_E2E_COMMAND split at '|'
+// (for example "wine|path/bytepack.exe"), else the native build.
+std::vector<std::string> program_command();
+
+// True when the program under test is the Windows build.
+bool testing_windows_build();
+
+// Runs the program in `work` with `input` on standard input; `scratch` is a
+// folder outside `work` for the captured streams.
+run_result run_program(const std::filesystem::path &work, const std::filesystem::path &scratch,
+		       const std::string &input, const run_options &opt = {});
+
+#endif

@@ -1,0 +1,27 @@
+// A fresh temporary folder per test, removed afterwards, and small file
+// helpers for reading and writing exact bytes.
+#ifndef BYTEPACK_TESTS_TEMP_DIR_H
+#define BYTEPACK_TESTS_TEMP_DIR_H
+
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+std::string read_file(const std::filesystem::path &p);
+void write_file(const std::filesystem::path &p, const std::string &bytes);
+
+// The listing of `bytes`, made independently of the program with snprintf.
+std::string reference_listing(const std::string &bytes);
+
+// `n` pseudo-random bytes, the same for the same seed.
+std::string random_bytes(std::size_t n, unsigned seed);
+
+class TempDirTest : public ::testing::Test {
+protected:
+	void SetUp() override;
+	void TearDown() override;
+	std::filesystem::path root;
+};
+
+#endif
