@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Peak resident memory of bytepack for a small and a large input.
+#   bench/peak_memory.sh [LARGE_MiB]     (default 1024)
+# Needs /usr/bin/time (Debian: time) and a build in build-bench/ (or BUILD=dir).
+set -euo pipefail
+large_mib=${1:-1024}
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$here/build-bench}
+[ -x /usr/bin/time ] || { echo "missing: /usr/bin/time" >&2; exit 1; }
+[ -x "$build/bytepack" ] || { echo "missing: $build/bytepack" >&2; exit 1; }
+
+base=/dev/shm
+[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
+dir=$(mktemp -d "$base/bytepack-mem.XXXXXX")
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+printf 'in.bin\nout.txt\n' > names
+
+for size in 1024 $((large_mib << 20)); do
+  head -c "$size" /dev/urandom > in.bin
+  /usr/bin/time -v "$build/bytepack" < names > /dev/null 2> time.txt
+  printf '%12d input bytes: peak resident %s KiB\n' "$size" \
+    "$(awk -F': ' '/Maximum resident set size/ { print $2 }' time.txt)"
+  rm -f out.txt
+done
