@@ -22,10 +22,19 @@ bool is_folder(std::FILE *f)
 	return file_info(f, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+static bool is_disk_file(std::FILE *f)
+{
+	const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
+	return h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK;
+}
+
 // st_ino is always zero here; the volume serial number and the file index
-// are what name a file.
+// are what name a file. Devices and pipes (NUL, a console) have neither, and
+// are nothing that emptying could destroy.
 bool same_file(std::FILE *a, std::FILE *b)
 {
+	if (!is_disk_file(a) || !is_disk_file(b))
+		return false;
 	BY_HANDLE_FILE_INFORMATION x, y;
 	if (!file_info(a, &x) || !file_info(b, &y))
 		return true;
@@ -35,12 +44,7 @@ bool same_file(std::FILE *a, std::FILE *b)
 
 bool empty_file(std::FILE *f)
 {
-	const HANDLE h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
-	if (h == INVALID_HANDLE_VALUE)
-		return false;
-	if (GetFileType(h) != FILE_TYPE_DISK)
-		return true;
-	return _chsize_s(_fileno(f), 0) == 0;
+	return !is_disk_file(f) || _chsize_s(_fileno(f), 0) == 0;
 }
 
 #else

@@ -1,6 +1,7 @@
 // Failures of the files and the console are never reported as success.
 #include <string>
 
+#include "console_texts.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
@@ -8,11 +9,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string DIALOGUE =
-	"\nEnter the binary input filename: \nEnter the ASCII output filename: ";
-const std::string DONE = "\nByte packing complete";
-const std::string READ_ERROR = "ERROR - Cannot read input file\n";
-const std::string WRITE_ERROR = "ERROR - Cannot write output file\n";
+const std::string DIALOGUE = IN + OUT;
 
 class E2eFaultTest : public TempDirTest {
 protected:
@@ -37,17 +34,19 @@ TEST_F(E2eFaultTest, ReadErrorIsReportedAndNotCompleted)
 {
 	const run_result r = run("/proc/self/mem out.txt");
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.out, DIALOGUE);
-	EXPECT_EQ(r.err, READ_ERROR);
+	EXPECT_EQ(r.out, console(DIALOGUE));
+	EXPECT_EQ(r.err, console(READ_ERROR));
 	EXPECT_EQ(read_file(work / "out.txt"), "");
 }
 
+// The Windows build reaches the same device through Wine's drive for the
+// root folder.
 TEST_F(E2eFaultTest, FullDeviceIsReportedAndNotCompleted)
 {
 	const run_result r = run("in.bin /dev/full");
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.out, DIALOGUE);
-	EXPECT_EQ(r.err, WRITE_ERROR);
+	EXPECT_EQ(r.out, console(DIALOGUE));
+	EXPECT_EQ(r.err, console(WRITE_ERROR));
 }
 
 // A file-size limit makes the disk fill up partway through the listing:
@@ -62,8 +61,8 @@ TEST_F(E2eFaultTest, DiskFillingUpMidwayIsReported)
 		opt.file_size_limit = limit;
 		const run_result r = run("in.bin out.txt", opt);
 		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(r.out, DIALOGUE);
-		EXPECT_EQ(r.err, WRITE_ERROR);
+		EXPECT_EQ(r.out, console(DIALOGUE));
+		EXPECT_EQ(r.err, console(WRITE_ERROR));
 		const std::string listing = read_file(work / "out.txt");
 		EXPECT_LE(listing.size(), static_cast<std::size_t>(limit));
 		EXPECT_EQ(listing, reference_listing(data).substr(0, listing.size()));
@@ -73,7 +72,7 @@ TEST_F(E2eFaultTest, DiskFillingUpMidwayIsReported)
 	opt.file_size_limit = static_cast<long long>(full);
 	const run_result r = run("in.bin out.txt", opt);
 	EXPECT_EQ(r.status, 0);
-	EXPECT_EQ(r.out, DIALOGUE + DONE);
+	EXPECT_EQ(r.out, console(DIALOGUE + DONE));
 	EXPECT_EQ(read_file(work / "out.txt"), reference_listing(data));
 }
 

@@ -1,35 +1,23 @@
 // The built program from end to end: exact console bytes, exact listing
 // bytes, exit status, and which files exist afterwards.
+#include <algorithm>
+#include <cstring>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "console_texts.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// The console texts; their line breaks reach the console as CR LF on
-// Windows, whose C runtime writes standard output in text mode.
-std::string console(std::string s)
-{
-	if (!testing_windows_build())
-		return s;
-	std::string t;
-	for (char c : s) {
-		if (c == '\n')
-			t += '\r';
-		t += c;
-	}
-	return t;
-}
-
-const std::string IN = "\nEnter the binary input filename: ";
-const std::string OUT = "\nEnter the ASCII output filename: ";
-const std::string ERR = "ERROR - Cannot open file\n\n";
-const std::string DONE = "\nByte packing complete";
 
 class E2eTest : public TempDirTest {
 protected:
@@ -190,6 +178,100 @@ TEST_F(E2eTest, EndOfInputAtAPromptEndsTheRun)
 		EXPECT_EQ(files(), (std::set<std::string>{"in.bin"}));
 		EXPECT_EQ(read_file(work / "in.bin"), data);
 	}
+}
+
+// Names reach the file system exactly as typed. On Windows the bytes go to
+// the C runtime's narrow-name calls, which read them in the system's ANSI
+// code page: there the proof is that a name typed twice names one file.
+TEST_F(E2eTest, HighBytesInNamesReachTheFileSystemUnchanged)
+{
+	const std::string in_name = "\xe9t\xe9.bin", out_name = "\xc6\xf8.txt";
+	write_file(work / "in.bin", data);
+	if (!testing_windows_build()) {
+		write_file(work / in_name, data);
+		expect_complete(run(in_name + "\n" + out_name + "\n"), IN + OUT, out_name.c_str());
+		EXPECT_EQ(files(), (std::set<std::string>{"in.bin", in_name, out_name}));
+		return;
+	}
+	const run_result first = run("in.bin\n" + out_name + "\n");
+	EXPECT_EQ(first.status, 0);
+	EXPECT_EQ(files().size(), 2u);
+	const run_result second = run(out_name + "\nround.txt\n");
+	EXPECT_EQ(second.status, 0);
+	EXPECT_EQ(read_file(work / "round.txt"), reference_listing(reference_listing(data)));
+}
+
+// Windows keeps standard input in text mode: CR LF reaches the name reader
+// as LF, and Ctrl+Z (0x1A) ends the input, as Ctrl+Z and Enter do at its
+// console. Elsewhere 0x1A is a byte of a name like any other.
+TEST_F(E2eTest, CtrlZEndsTheInputOnlyOnWindows)
+{
+	const run_result r = run("in.bin\r\n\x1a\r\n");
+	if (testing_windows_build()) {
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.out, console(IN + OUT));
+		EXPECT_EQ(files(), (std::set<std::string>{"in.bin"}));
+	} else {
+		expect_complete(r, IN + OUT, "\x1a");
+	}
+}
+
+// Past 4 GiB a 32-bit count or offset would wrap. The input is a sparse
+// file of 4 GiB of zeros and five bytes; its 18 GiB listing goes through a
+// pipe and is checked as it arrives, so nothing of it is stored.
+TEST_F(E2eTest, InputsOver4GiBAreReadWhole)
+{
+	const unsigned long long zeros = 4ULL << 30;
+	{
+		std::FILE *f = std::fopen((work / "big.bin").c_str(), "wb");
+		ASSERT_NE(f, nullptr);
+		ASSERT_EQ(ftruncate(fileno(f), static_cast<off_t>(zeros)), 0);
+		ASSERT_EQ(fseeko(f, static_cast<off_t>(zeros), SEEK_SET), 0);
+		ASSERT_EQ(std::fwrite("\x01\x02\x03\x04\x05", 1, 5, f), 5u);
+		ASSERT_EQ(std::fclose(f), 0);
+	}
+	ASSERT_EQ(mkfifo((work / "listing.pipe").c_str(), 0600), 0);
+
+	const std::string last = "0x0201,\r\n0x0403,\r\n0x0005,\r\n";
+	const unsigned long long total = zeros / 2 * 9 + last.size();
+	unsigned long long received = 0, mismatches = 0;
+	std::string tail;
+	std::thread reader([&] {
+		const int fd = open((work / "listing.pipe").c_str(), O_RDONLY);
+		if (fd < 0)
+			return;
+		std::string zero_lines;
+		for (int i = 0; i < (1 << 17); ++i)
+			zero_lines += "0x0000,\r\n";
+		std::vector<char> buf(1 << 20);
+		for (ssize_t n; (n = read(fd, buf.data(), buf.size())) > 0;) {
+			const std::size_t len = static_cast<std::size_t>(n);
+			const unsigned long long zero_end = total - last.size();
+			if (received < zero_end) {
+				const std::size_t check = static_cast<std::size_t>(
+					std::min<unsigned long long>(len, zero_end - received));
+				if (std::memcmp(buf.data(), zero_lines.data() + received % 9, check) != 0)
+					++mismatches;
+			}
+			received += len;
+			tail.append(buf.data(), len);
+			if (tail.size() > last.size())
+				tail.erase(0, tail.size() - last.size());
+		}
+		close(fd);
+	});
+	const run_result r = run("big.bin listing.pipe");
+	// Should the program never have opened the pipe, the reader still waits
+	// for a writer: be one, and end it.
+	const int unblock = open((work / "listing.pipe").c_str(), O_WRONLY | O_NONBLOCK);
+	if (unblock >= 0)
+		close(unblock);
+	reader.join();
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out, console(IN + OUT + DONE));
+	EXPECT_EQ(received, total);
+	EXPECT_EQ(mismatches, 0u);
+	EXPECT_EQ(tail, last);
 }
 
 } // namespace

@@ -33,8 +33,14 @@ std::vector<std::string> program_command()
 
 bool testing_windows_build()
 {
-	const char *env = std::getenv("BYTEPACK_E2E_TARGET");
-	return env && std::string(env) == "windows";
+	const std::string program = program_command().back();
+	return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+}
+
+void prepare_child_environment()
+{
+	// Wine's own diagnostics would mix with the program's standard error.
+	setenv("WINEDEBUG", "-all", 1);
 }
 
 static void redirect(const fs::path &p, int fd, int flags)
@@ -61,6 +67,7 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 	if (pid == 0) {
 		if (chdir(work.c_str()) != 0)
 			_exit(126);
+		prepare_child_environment();
 		redirect(in, 0, O_RDONLY);
 		redirect(opt.stdout_path.empty() ? out : fs::path(opt.stdout_path), 1,
 			 O_WRONLY | O_CREAT | O_TRUNC);

@@ -23,8 +23,12 @@ struct run_result {
 // (for example "wine|path/bytepack.exe"), else the native build.
 std::vector<std::string> program_command();
 
-// True when the program under test is the Windows build.
+// True when the program under test is the Windows build (its command ends
+// in an .exe, started through Wine).
 bool testing_windows_build();
+
+// Sets up the environment of a child that is about to start the program.
+void prepare_child_environment();
 
 // Runs the program in `work` with `input` on standard input; `scratch` is a
 // folder outside `work` for the captured streams.

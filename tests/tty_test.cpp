@@ -3,8 +3,11 @@
 #include <chrono>
 #include <string>
 
+#include <csignal>
+
 #include <poll.h>
 #include <pty.h>
+#include <termios.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,11 +20,32 @@ namespace {
 
 class TerminalTest : public TempDirTest {
 protected:
-	// Reads the terminal until `text` has appeared; false after 20 s.
+	// What the screen shows, without the escape sequences that a console
+	// emulation (Wine's) uses to draw, and without blanks, which it draws
+	// by moving the cursor.
+	static std::string visible(const std::string &s)
+	{
+		std::string v;
+		for (std::size_t i = 0; i < s.size(); ++i) {
+			if (s[i] == '\x1b' && i + 1 < s.size() && s[i + 1] == '[') {
+				i += 2;
+				while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7e))
+					++i;
+			} else if (s[i] != ' ') {
+				v += s[i];
+			}
+		}
+		return v;
+	}
+	bool shows(const std::string &text) const
+	{
+		return visible(screen).find(visible(text)) != std::string::npos;
+	}
+	// Reads the terminal until `text` is on it; false after 20 s.
 	bool wait_for(int master, const std::string &text)
 	{
 		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-		while (screen.find(text) == std::string::npos) {
+		while (!shows(text)) {
 			if (std::chrono::steady_clock::now() > deadline)
 				return false;
 			pollfd p{master, POLLIN, 0};
@@ -30,7 +54,7 @@ protected:
 			char buf[256];
 			const ssize_t n = read(master, buf, sizeof buf);
 			if (n <= 0)
-				return screen.find(text) != std::string::npos;
+				return shows(text);
 			screen.append(buf, static_cast<std::size_t>(n));
 		}
 		return true;
@@ -48,22 +72,32 @@ TEST_F(TerminalTest, PromptsAreShownBeforeTheNameIsTyped)
 		argv.push_back(a.data());
 	argv.push_back(nullptr);
 
+	// Wine's console puts the terminal in raw mode itself once it is up;
+	// start it that way, so that an Enter typed before then is not
+	// already turned into a line feed by the terminal.
+	termios raw{};
+	cfmakeraw(&raw);
 	int master = -1;
-	const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+	const pid_t pid = forkpty(&master, nullptr, testing_windows_build() ? &raw : nullptr, nullptr);
 	ASSERT_GE(pid, 0);
 	if (pid == 0) {
 		if (chdir(root.c_str()) != 0)
 			_exit(126);
+		prepare_child_environment();
 		execvp(argv[0], argv.data());
 		_exit(127);
 	}
 	// Nothing is typed until the prompt is there: a prompt left in a
-	// buffer would leave this waiting.
-	EXPECT_TRUE(wait_for(master, "Enter the binary input filename: ")) << screen;
-	ASSERT_EQ(write(master, "in.bin\n", 7), 7);
-	EXPECT_TRUE(wait_for(master, "Enter the ASCII output filename: ")) << screen;
-	ASSERT_EQ(write(master, "out.txt\n", 8), 8);
-	EXPECT_TRUE(wait_for(master, "Byte packing complete")) << screen;
+	// buffer would leave this waiting. Enter is typed as a keyboard sends it,
+	// a carriage return.
+	const bool shown = wait_for(master, "Enter the binary input filename: ") &&
+			   write(master, "in.bin\r", 7) == 7 &&
+			   wait_for(master, "Enter the ASCII output filename: ") &&
+			   write(master, "out.txt\r", 8) == 8 &&
+			   wait_for(master, "Byte packing complete");
+	EXPECT_TRUE(shown) << screen;
+	if (!shown)
+		kill(pid, SIGKILL);
 	int st = 0;
 	waitpid(pid, &st, 0);
 	close(master);
