@@ -14,29 +14,31 @@ static std::FILE *try_open(const char *name, std::FILE *input)
 
 // With no `input` the name is opened for reading, else for writing.
 static std::FILE *ask_file(const char *prompt, char (&name)[NAME_FIELD_SIZE],
-			   std::FILE *input)
+			   std::FILE *input, std::FILE *console_in, std::FILE *console_out)
 {
 	for (;;) {
-		std::fputs(prompt, stdout);
+		std::fputs(prompt, console_out);
 		// The prompt must be on the screen, or in the pipe, before we wait.
-		std::fflush(stdout);
-		const name_result r = read_name(stdin, name);
+		std::fflush(console_out);
+		const name_result r = read_name(console_in, name);
 		if (r == NAME_END)
 			return nullptr;
 		if (r == NAME_READ) {
 			if (std::FILE *f = try_open(name, input))
 				return f;
 		}
-		std::fputs(open_error, stdout);
+		std::fputs(open_error, console_out);
 	}
 }
 
-std::FILE *ask_input_file(char (&name)[NAME_FIELD_SIZE])
+std::FILE *ask_input_file(char (&name)[NAME_FIELD_SIZE], std::FILE *console_in,
+			  std::FILE *console_out)
 {
-	return ask_file(input_prompt, name, nullptr);
+	return ask_file(input_prompt, name, nullptr, console_in, console_out);
 }
 
-std::FILE *ask_output_file(char (&name)[NAME_FIELD_SIZE], std::FILE *input)
+std::FILE *ask_output_file(char (&name)[NAME_FIELD_SIZE], std::FILE *input,
+			   std::FILE *console_in, std::FILE *console_out)
 {
-	return ask_file(output_prompt, name, input);
+	return ask_file(output_prompt, name, input, console_in, console_out);
 }
