@@ -1,11 +1,13 @@
 #include "run_program.h"
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <thread>
 
+#include <poll.h>
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -108,4 +110,104 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 		r.out = read_file(out);
 	r.err = read_file(err);
 	return r;
+}
+
+bool start_program(const fs::path &work, const fs::path &scratch, live_program &p)
+{
+	int in[2], out[2];
+	if (pipe(in) != 0 || pipe(out) != 0)
+		return false;
+	// A program that has ended must fail our writes, not end the tests.
+	std::signal(SIGPIPE, SIG_IGN);
+	std::vector<std::string> cmd = program_command();
+	std::vector<char *> argv;
+	for (auto &a : cmd)
+		argv.push_back(a.data());
+	argv.push_back(nullptr);
+	const pid_t pid = fork();
+	if (pid == 0) {
+		if (chdir(work.c_str()) != 0)
+			_exit(126);
+		prepare_child_environment();
+		dup2(in[0], 0);
+		dup2(out[1], 1);
+		redirect(scratch / "stderr", 2, O_WRONLY | O_CREAT | O_TRUNC);
+		close(in[0]);
+		close(in[1]);
+		close(out[0]);
+		close(out[1]);
+		execvp(argv[0], argv.data());
+		_exit(127);
+	}
+	close(in[0]);
+	close(out[1]);
+	p.pid = pid;
+	p.to_stdin = in[1];
+	p.from_stdout = out[0];
+	return pid > 0;
+}
+
+void type_into(live_program &p, const std::string &bytes)
+{
+	std::atomic<bool> written{false};
+	std::thread writer([&] {
+		for (std::size_t done = 0; done < bytes.size();) {
+			const ssize_t n = write(p.to_stdin, bytes.data() + done, bytes.size() - done);
+			if (n <= 0)
+				break;
+			done += static_cast<std::size_t>(n);
+		}
+		written = true;
+	});
+	// Keep its output flowing while the writer works.
+	while (!written) {
+		pollfd fd{p.from_stdout, POLLIN, 0};
+		if (poll(&fd, 1, 10) <= 0)
+			continue;
+		char buf[65536];
+		const ssize_t n = read(p.from_stdout, buf, sizeof buf);
+		if (n <= 0)
+			break;
+		p.out.append(buf, static_cast<std::size_t>(n));
+	}
+	writer.join();
+}
+
+static std::size_t occurrences(const std::string &s, const std::string &text)
+{
+	std::size_t n = 0;
+	for (std::size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size()))
+		++n;
+	return n;
+}
+
+bool wait_for_output(live_program &p, const std::string &text, std::size_t count)
+{
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (occurrences(p.out, text) < count) {
+		if (std::chrono::steady_clock::now() > deadline)
+			return false;
+		pollfd fd{p.from_stdout, POLLIN, 0};
+		if (poll(&fd, 1, 100) <= 0)
+			continue;
+		char buf[65536];
+		const ssize_t n = read(p.from_stdout, buf, sizeof buf);
+		if (n <= 0)
+			return occurrences(p.out, text) >= count;
+		p.out.append(buf, static_cast<std::size_t>(n));
+	}
+	return true;
+}
+
+int finish_program(live_program &p)
+{
+	close(p.to_stdin);
+	char buf[65536];
+	for (ssize_t n; (n = read(p.from_stdout, buf, sizeof buf)) > 0;)
+		p.out.append(buf, static_cast<std::size_t>(n));
+	close(p.from_stdout);
+	int st = 0;
+	if (waitpid(p.pid, &st, 0) != p.pid)
+		return -1;
+	return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 }

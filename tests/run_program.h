@@ -35,4 +35,27 @@ void prepare_child_environment();
 run_result run_program(const std::filesystem::path &work, const std::filesystem::path &scratch,
 		       const std::string &input, const run_options &opt = {});
 
+// The program running with pipes on standard input and output, for tests
+// that look at it while it waits at a prompt.
+struct live_program {
+	int pid = -1;
+	int to_stdin = -1;
+	int from_stdout = -1;
+	std::string out; // what it has written so far
+};
+
+bool start_program(const std::filesystem::path &work, const std::filesystem::path &scratch,
+		   live_program &p);
+
+// Writes to its standard input from another thread, so that neither side
+// waits on a full pipe; returns once all is written.
+void type_into(live_program &p, const std::string &bytes);
+
+// Reads its output until `text` has appeared `count` times; false after a
+// minute or when the output ends first.
+bool wait_for_output(live_program &p, const std::string &text, std::size_t count);
+
+// Closes its standard input and waits for its exit status.
+int finish_program(live_program &p);
+
 #endif

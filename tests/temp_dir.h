@@ -8,11 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include "reference_listing.h"
+
 std::string read_file(const std::filesystem::path &p);
 void write_file(const std::filesystem::path &p, const std::string &bytes);
 
-// The listing of `bytes`, made independently of the program with snprintf.
-std::string reference_listing(const std::string &bytes);
 
 // `n` pseudo-random bytes, the same for the same seed.
 std::string random_bytes(std::size_t n, unsigned seed);

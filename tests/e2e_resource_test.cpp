@@ -1,0 +1,134 @@
+// Failed opens hold nothing, and endless names take no memory.
+#include <string>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include "console_texts.h"
+#include "run_program.h"
+#include "temp_dir.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A build under AddressSanitizer holds freed memory in quarantine, so its
+// resident size grows with every allocation; there LeakSanitizer checks
+// instead, at the end of the run.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long memory_slack_kib = 1L << 30;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr long memory_slack_kib = 1L << 30;
+#else
+constexpr long memory_slack_kib = 256;
+#endif
+#else
+constexpr long memory_slack_kib = 256;
+#endif
+
+class E2eResourceTest : public TempDirTest {
+protected:
+	void SetUp() override
+	{
+		TempDirTest::SetUp();
+		work = root / "work";
+		fs::create_directory(work);
+		fs::create_directory(work / "sub");
+		data = random_bytes(999, 6);
+		write_file(work / "in.bin", data);
+		fs::create_hard_link(work / "in.bin", work / "hard.bin");
+		fs::create_symlink("in.bin", work / "soft.bin");
+	}
+	fs::path work;
+	std::string data;
+};
+
+std::size_t open_descriptors(int pid)
+{
+	std::size_t n = 0;
+	if (DIR *d = opendir(("/proc/" + std::to_string(pid) + "/fd").c_str())) {
+		while (readdir(d))
+			++n;
+		closedir(d);
+	}
+	return n;
+}
+
+// A memory figure of the process, "VmRSS:" (now) or "VmHWM:" (its peak).
+long memory_kib(int pid, const std::string &field)
+{
+	const std::string status = read_file("/proc/" + std::to_string(pid) + "/status");
+	const std::size_t at = status.find(field);
+	return at == std::string::npos ? -1 : std::stol(status.substr(at + field.size()));
+}
+
+std::string repeat(const std::string &names, int times)
+{
+	std::string s;
+	for (int i = 0; i < times; ++i)
+		s += names;
+	return s;
+}
+
+// Ten thousand names that fail, at both prompts, for every reason there
+// is: the open descriptors and the memory stay where they were after the
+// first few, and the run still completes.
+TEST_F(E2eResourceTest, TenThousandFailedOpensHoldNothing)
+{
+	const std::string bad_input = "missing.bin sub nodir/x " + std::string(70, 'l') + "\n";
+	const std::string bad_output = "in.bin hard.bin soft.bin ./in.bin sub nodir/x " +
+				       std::string(70, 'l') + "\n";
+	const std::string err = console(ERR);
+	live_program p;
+	ASSERT_TRUE(start_program(work, root, p));
+
+	type_into(p, repeat(bad_input, 5));
+	ASSERT_TRUE(wait_for_output(p, err, 20));
+	const std::size_t fds_input = open_descriptors(p.pid);
+	const long rss_input = memory_kib(p.pid, "VmRSS:");
+	type_into(p, repeat(bad_input, 1250));
+	ASSERT_TRUE(wait_for_output(p, err, 5020));
+	EXPECT_EQ(open_descriptors(p.pid), fds_input);
+	EXPECT_LT(memory_kib(p.pid, "VmRSS:") - rss_input, memory_slack_kib);
+
+	type_into(p, "in.bin\n" + repeat(bad_output, 3));
+	ASSERT_TRUE(wait_for_output(p, err, 5041));
+	const std::size_t fds_output = open_descriptors(p.pid);
+	const long rss_output = memory_kib(p.pid, "VmRSS:");
+	type_into(p, repeat(bad_output, 715));
+	ASSERT_TRUE(wait_for_output(p, err, 10046));
+	EXPECT_EQ(open_descriptors(p.pid), fds_output);
+	EXPECT_LT(memory_kib(p.pid, "VmRSS:") - rss_output, memory_slack_kib);
+
+	type_into(p, "out.txt\n");
+	EXPECT_EQ(finish_program(p), 0);
+	EXPECT_EQ(read_file(work / "out.txt"), reference_listing(data));
+	EXPECT_EQ(read_file(work / "in.bin"), data);
+}
+
+// A megabyte-long name, or a megabyte of blanks before a name, is read
+// through without being kept: the peak memory stays where it was.
+TEST_F(E2eResourceTest, EndlessNamesTakeNoMemory)
+{
+	live_program p;
+	ASSERT_TRUE(start_program(work, root, p));
+	type_into(p, "missing.bin\n");
+	ASSERT_TRUE(wait_for_output(p, console(ERR), 1));
+	const long peak = memory_kib(p.pid, "VmHWM:");
+
+	type_into(p, std::string(1 << 20, 'n') + "\n");
+	ASSERT_TRUE(wait_for_output(p, console(ERR), 2));
+	EXPECT_LT(memory_kib(p.pid, "VmHWM:") - peak, memory_slack_kib);
+
+	type_into(p, std::string(1 << 20, ' ') + "in.bin" + std::string(1 << 20, '\n'));
+	ASSERT_TRUE(wait_for_output(p, console(OUT), 1));
+	EXPECT_LT(memory_kib(p.pid, "VmHWM:") - peak, memory_slack_kib);
+
+	type_into(p, std::string(1 << 20, '\t') + "out.txt\n");
+	EXPECT_EQ(finish_program(p), 0);
+	EXPECT_EQ(p.out, console(IN + ERR + IN + ERR + IN + OUT + DONE));
+	EXPECT_EQ(read_file(work / "out.txt"), reference_listing(data));
+}
+
+} // namespace
