@@ -3,11 +3,9 @@
 #include <cstdio>
 
 #include "conversion.h"
-#include "platform.h"
 
 int main()
 {
-	guard_standard_descriptors();
 	int status = convert(stdin, stdout, stderr);
 	// Standard output is closed here, so that a failed write of the
 	// dialogue turns into a failed run rather than a lost message.

@@ -12,10 +12,6 @@ static bool file_info(std::FILE *f, BY_HANDLE_FILE_INFORMATION *info)
 	return h != INVALID_HANDLE_VALUE && GetFileInformationByHandle(h, info);
 }
 
-void guard_standard_descriptors()
-{
-}
-
 bool is_folder(std::FILE *f)
 {
 	BY_HANDLE_FILE_INFORMATION info;
@@ -49,18 +45,8 @@ bool empty_file(std::FILE *f)
 
 #else
 
-#include <cerrno>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-void guard_standard_descriptors()
-{
-	for (int fd = 0; fd <= 2; ++fd)
-		if (fcntl(fd, F_GETFD) == -1 && errno == EBADF)
-			if (open("/dev/null", O_RDONLY) != fd)
-				_exit(1);
-}
 
 bool is_folder(std::FILE *f)
 {

@@ -4,11 +4,6 @@
 
 #include <cstdio>
 
-// Puts a read-only null device on each of the standard descriptors that is
-// closed, so that no file opened later takes its number: reads there meet
-// the end at once and writes still fail.
-void guard_standard_descriptors();
-
 // True when the open stream is a folder.
 bool is_folder(std::FILE *f);
 

@@ -91,4 +91,17 @@ TEST_F(E2eFaultTest, StandardOutputThatFailsGivesStatus1)
 	}
 }
 
+// With standard output and standard error closed, the two files take their
+// numbers; the error message must still never land in the listing (it is
+// written only once both files are closed).
+TEST_F(E2eFaultTest, ClosedStandardStreamsNeverReceiveAFile)
+{
+	run_options opt;
+	opt.close_stdout = true;
+	opt.close_stderr = true;
+	const run_result r = run("/proc/self/mem out.txt", opt);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(read_file(work / "out.txt"), "");
+}
+
 } // namespace

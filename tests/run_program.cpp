@@ -76,6 +76,8 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 		redirect(err, 2, O_WRONLY | O_CREAT | O_TRUNC);
 		if (opt.close_stdout)
 			close(1);
+		if (opt.close_stderr)
+			close(2);
 		if (opt.file_size_limit >= 0) {
 			std::signal(SIGXFSZ, SIG_IGN);
 			const rlimit lim{static_cast<rlim_t>(opt.file_size_limit),

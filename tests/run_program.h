@@ -11,6 +11,7 @@ struct run_options {
 	std::vector<std::string> args;  // after the program's own name
 	std::string stdout_path;        // a file or device instead of capturing
 	bool close_stdout = false;      // start with descriptor 1 closed
+	bool close_stderr = false;      // start with descriptor 2 closed
 	long long file_size_limit = -1; // RLIMIT_FSIZE, with SIGXFSZ ignored
 };
 
