@@ -2,8 +2,7 @@
 #include <string>
 
 #include "console_texts.h"
-#include "run_program.h"
-#include "temp_dir.h"
+#include "program_test.h"
 
 namespace fs = std::filesystem;
 
@@ -11,22 +10,13 @@ namespace {
 
 const std::string DIALOGUE = IN + OUT;
 
-class E2eFaultTest : public TempDirTest {
+class E2eFaultTest : public ProgramTest {
 protected:
 	void SetUp() override
 	{
-		TempDirTest::SetUp();
-		work = root / "work";
-		fs::create_directory(work);
-		data = random_bytes(3 << 20, 2);
-		write_file(work / "in.bin", data);
+		ProgramTest::SetUp();
+		use_input(3 << 20, 2);
 	}
-	run_result run(const std::string &input, const run_options &opt = {})
-	{
-		return run_program(work, root, input, opt);
-	}
-	fs::path work;
-	std::string data;
 };
 
 // Reading this process's own memory from address 0 fails with EIO.

@@ -5,8 +5,7 @@
 #include <unistd.h>
 
 #include "console_texts.h"
-#include "run_program.h"
-#include "temp_dir.h"
+#include "program_test.h"
 
 namespace fs = std::filesystem;
 
@@ -27,21 +26,16 @@ constexpr long memory_slack_kib = 256;
 constexpr long memory_slack_kib = 256;
 #endif
 
-class E2eResourceTest : public TempDirTest {
+class E2eResourceTest : public ProgramTest {
 protected:
 	void SetUp() override
 	{
-		TempDirTest::SetUp();
-		work = root / "work";
-		fs::create_directory(work);
+		ProgramTest::SetUp();
+		use_input(999, 6);
 		fs::create_directory(work / "sub");
-		data = random_bytes(999, 6);
-		write_file(work / "in.bin", data);
 		fs::create_hard_link(work / "in.bin", work / "hard.bin");
 		fs::create_symlink("in.bin", work / "soft.bin");
 	}
-	fs::path work;
-	std::string data;
 };
 
 std::size_t open_descriptors(int pid)

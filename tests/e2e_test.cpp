@@ -12,26 +12,18 @@
 #include <unistd.h>
 
 #include "console_texts.h"
-#include "run_program.h"
-#include "temp_dir.h"
+#include "program_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class E2eTest : public TempDirTest {
+class E2eTest : public ProgramTest {
 protected:
 	void SetUp() override
 	{
-		TempDirTest::SetUp();
-		work = root / "work";
-		fs::create_directory(work);
-		data = random_bytes(1001, 1);
-		write_file(work / "in.bin", data);
-	}
-	run_result run(const std::string &input, const run_options &opt = {})
-	{
-		return run_program(work, root, input, opt);
+		ProgramTest::SetUp();
+		use_input(1001, 1);
 	}
 	std::set<std::string> files() const
 	{
@@ -49,8 +41,6 @@ protected:
 		EXPECT_EQ(read_file(work / out_name), reference_listing(data));
 		EXPECT_EQ(read_file(work / "in.bin"), data);
 	}
-	fs::path work;
-	std::string data;
 };
 
 TEST_F(E2eTest, NormalRun)
@@ -140,7 +130,7 @@ TEST_F(E2eTest, OutputThatIsTheInputIsRefusedAndTheInputKept)
 	fs::create_hard_link(work / "in.bin", work / "hard.bin");
 	fs::create_symlink("in.bin", work / "soft.bin");
 	fs::create_directory(work / "sub");
-	for (const char *name : {"in.bin", "./in.bin", "sub/../in.bin", "../work/in.bin", "hard.bin",
+	for (const char *name : {"in.bin", "./in.bin", "sub/../in.bin", "../dir/in.bin", "hard.bin",
 				 "soft.bin"}) {
 		SCOPED_TRACE(name);
 		expect_complete(run(std::string("in.bin ") + name + " out.txt"), IN + OUT + ERR + OUT);

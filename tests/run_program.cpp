@@ -19,6 +19,8 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> program_command()
 {
+	// Wine's own diagnostics would mix with the program's standard error.
+	setenv("WINEDEBUG", "-all", 1);
 	std::vector<std::string> cmd;
 	const char *env = std::getenv("BYTEPACK_E2E_COMMAND");
 	if (!env || !*env)
@@ -39,10 +41,20 @@ bool testing_windows_build()
 	return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
 }
 
-void prepare_child_environment()
+std::vector<char *> argv_of(std::vector<std::string> &words)
 {
-	// Wine's own diagnostics would mix with the program's standard error.
-	setenv("WINEDEBUG", "-all", 1);
+	std::vector<char *> argv;
+	for (auto &w : words)
+		argv.push_back(w.data());
+	argv.push_back(nullptr);
+	return argv;
+}
+
+void exec_program(const fs::path &work, std::vector<char *> &argv)
+{
+	if (chdir(work.c_str()) == 0)
+		execvp(argv[0], argv.data());
+	_exit(127);
 }
 
 static void redirect(const fs::path &p, int fd, int flags)
@@ -60,16 +72,10 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 	write_file(in, input);
 	std::vector<std::string> cmd = program_command();
 	cmd.insert(cmd.end(), opt.args.begin(), opt.args.end());
-	std::vector<char *> argv;
-	for (auto &a : cmd)
-		argv.push_back(a.data());
-	argv.push_back(nullptr);
+	std::vector<char *> argv = argv_of(cmd);
 
 	const pid_t pid = fork();
 	if (pid == 0) {
-		if (chdir(work.c_str()) != 0)
-			_exit(126);
-		prepare_child_environment();
 		redirect(in, 0, O_RDONLY);
 		redirect(opt.stdout_path.empty() ? out : fs::path(opt.stdout_path), 1,
 			 O_WRONLY | O_CREAT | O_TRUNC);
@@ -84,8 +90,7 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 					 static_cast<rlim_t>(opt.file_size_limit)};
 			setrlimit(RLIMIT_FSIZE, &lim);
 		}
-		execvp(argv[0], argv.data());
-		_exit(127);
+		exec_program(work, argv);
 	}
 	run_result r;
 	if (pid < 0)
@@ -122,15 +127,9 @@ bool start_program(const fs::path &work, const fs::path &scratch, live_program &
 	// A program that has ended must fail our writes, not end the tests.
 	std::signal(SIGPIPE, SIG_IGN);
 	std::vector<std::string> cmd = program_command();
-	std::vector<char *> argv;
-	for (auto &a : cmd)
-		argv.push_back(a.data());
-	argv.push_back(nullptr);
+	std::vector<char *> argv = argv_of(cmd);
 	const pid_t pid = fork();
 	if (pid == 0) {
-		if (chdir(work.c_str()) != 0)
-			_exit(126);
-		prepare_child_environment();
 		dup2(in[0], 0);
 		dup2(out[1], 1);
 		redirect(scratch / "stderr", 2, O_WRONLY | O_CREAT | O_TRUNC);
@@ -138,8 +137,7 @@ bool start_program(const fs::path &work, const fs::path &scratch, live_program &
 		close(in[1]);
 		close(out[0]);
 		close(out[1]);
-		execvp(argv[0], argv.data());
-		_exit(127);
+		exec_program(work, argv);
 	}
 	close(in[0]);
 	close(out[1]);

@@ -21,15 +21,21 @@ struct run_result {
 };
 
 // The command that starts the program: BYTEPACK_E2E_COMMAND split at '|'
-// (for example "wine|path/bytepack.exe"), else the native build.
+// (for example "wine|path/bytepack.exe"), else the native build. Also
+// quiets Wine's diagnostics for the children to come.
 std::vector<std::string> program_command();
+
+// Pointers into `words` for execvp, made before fork: the child of a test
+// with threads must not allocate.
+std::vector<char *> argv_of(std::vector<std::string> &words);
+
+// In the child, after its redirections: starts the program in `work`.
+[[noreturn]] void exec_program(const std::filesystem::path &work, std::vector<char *> &argv);
 
 // True when the program under test is the Windows build (its command ends
 // in an .exe, started through Wine).
 bool testing_windows_build();
 
-// Sets up the environment of a child that is about to start the program.
-void prepare_child_environment();
 
 // Runs the program in `work` with `input` on standard input; `scratch` is a
 // folder outside `work` for the captured streams.

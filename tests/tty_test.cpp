@@ -67,10 +67,7 @@ TEST_F(TerminalTest, PromptsAreShownBeforeTheNameIsTyped)
 	const std::string data = random_bytes(77, 4);
 	write_file(root / "in.bin", data);
 	std::vector<std::string> cmd = program_command();
-	std::vector<char *> argv;
-	for (auto &a : cmd)
-		argv.push_back(a.data());
-	argv.push_back(nullptr);
+	std::vector<char *> argv = argv_of(cmd);
 
 	// Wine's console puts the terminal in raw mode itself once it is up;
 	// start it that way, so that an Enter typed before then is not
@@ -80,13 +77,8 @@ TEST_F(TerminalTest, PromptsAreShownBeforeTheNameIsTyped)
 	int master = -1;
 	const pid_t pid = forkpty(&master, nullptr, testing_windows_build() ? &raw : nullptr, nullptr);
 	ASSERT_GE(pid, 0);
-	if (pid == 0) {
-		if (chdir(root.c_str()) != 0)
-			_exit(126);
-		prepare_child_environment();
-		execvp(argv[0], argv.data());
-		_exit(127);
-	}
+	if (pid == 0)
+		exec_program(root, argv);
 	// Nothing is typed until the prompt is there: a prompt left in a
 	// buffer would leave this waiting. Enter is typed as a keyboard sends it,
 	// a carriage return.
