@@ -3,13 +3,24 @@
 
 #include "platform.h"
 
+// The listing writer reads and writes whole blocks of its own; without a
+// stream buffer each is one system call, with no copy in between. Should
+// this fail, the stream simply stays buffered.
+static void unbuffer(std::FILE *f)
+{
+	static_cast<void>(std::setvbuf(f, nullptr, _IONBF, 0));
+}
+
 std::FILE *open_input(const char *name)
 {
 	std::FILE *f = std::fopen(name, "rb");
-	if (f && is_folder(f)) {
+	if (!f)
+		return nullptr;
+	if (is_folder(f)) {
 		std::fclose(f);
 		return nullptr;
 	}
+	unbuffer(f);
 	return f;
 }
 
@@ -25,5 +36,6 @@ std::FILE *open_output(const char *name, std::FILE *input)
 		std::fclose(f);
 		return nullptr;
 	}
+	unbuffer(f);
 	return f;
 }
