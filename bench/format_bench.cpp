@@ -45,8 +45,18 @@ void ssse3(benchmark::State &state)
 	format_block<format_words_ssse3>(state);
 }
 
+void avx2(benchmark::State &state)
+{
+	if (!format_words_avx2_usable()) {
+		state.SkipWithError("no AVX2 on this CPU or build");
+		return;
+	}
+	format_block<format_words_avx2>(state);
+}
+
 } // namespace
 
 BENCHMARK(scalar)->Arg(4096)->Arg(LISTING_BLOCK)->Arg(1 << 20);
 BENCHMARK(ssse3)->Arg(4096)->Arg(LISTING_BLOCK)->Arg(1 << 20);
+BENCHMARK(avx2)->Arg(4096)->Arg(LISTING_BLOCK)->Arg(1 << 20);
 BENCHMARK_MAIN();

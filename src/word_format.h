@@ -17,6 +17,10 @@ char *format_words_scalar(const unsigned char *src, std::size_t words, char *dst
 char *format_words_ssse3(const unsigned char *src, std::size_t words, char *dst);
 bool format_words_ssse3_usable();
 
+// The same, 32 words at a time, where format_words_avx2_usable() is true.
+char *format_words_avx2(const unsigned char *src, std::size_t words, char *dst);
+bool format_words_avx2_usable();
+
 // The fastest version this CPU runs.
 char *format_words(const unsigned char *src, std::size_t words, char *dst);
 

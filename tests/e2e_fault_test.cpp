@@ -55,7 +55,7 @@ TEST_F(E2eFaultTest, DiskFillingUpMidwayIsReported)
 		EXPECT_EQ(r.err, console(WRITE_ERROR));
 		const std::string listing = read_file(work / "out.txt");
 		EXPECT_LE(listing.size(), static_cast<std::size_t>(limit));
-		EXPECT_EQ(listing, reference_listing(data).substr(0, listing.size()));
+		EXPECT_TRUE(same_bytes(listing, reference_listing(data).substr(0, listing.size())));
 	}
 	// Exactly enough room is a success.
 	run_options opt;
@@ -63,7 +63,7 @@ TEST_F(E2eFaultTest, DiskFillingUpMidwayIsReported)
 	const run_result r = run("in.bin out.txt", opt);
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.out, console(DIALOGUE + DONE));
-	EXPECT_EQ(read_file(work / "out.txt"), reference_listing(data));
+	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
 }
 
 // The listing is made, but the person never saw the dialogue: status 1.
@@ -76,8 +76,8 @@ TEST_F(E2eFaultTest, StandardOutputThatFailsGivesStatus1)
 	for (const run_options &opt : {full, closed}) {
 		const run_result r = run("in.bin out.txt", opt);
 		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(read_file(work / "out.txt"), reference_listing(data));
-		EXPECT_EQ(read_file(work / "in.bin"), data);
+		EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
+		EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
 	}
 }
 

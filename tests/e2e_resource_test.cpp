@@ -97,8 +97,8 @@ TEST_F(E2eResourceTest, TenThousandFailedOpensHoldNothing)
 
 	type_into(p, "out.txt\n");
 	EXPECT_EQ(finish_program(p), 0);
-	EXPECT_EQ(read_file(work / "out.txt"), reference_listing(data));
-	EXPECT_EQ(read_file(work / "in.bin"), data);
+	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
+	EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
 }
 
 // A megabyte-long name, or a megabyte of blanks before a name, is read
@@ -122,7 +122,7 @@ TEST_F(E2eResourceTest, EndlessNamesTakeNoMemory)
 	type_into(p, std::string(1 << 20, '\t') + "out.txt\n");
 	EXPECT_EQ(finish_program(p), 0);
 	EXPECT_EQ(p.out, console(IN + ERR + IN + ERR + IN + OUT + DONE));
-	EXPECT_EQ(read_file(work / "out.txt"), reference_listing(data));
+	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
 }
 
 } // namespace

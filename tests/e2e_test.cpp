@@ -38,8 +38,8 @@ protected:
 		EXPECT_EQ(r.out, console(dialogue + DONE));
 		EXPECT_EQ(r.err, "");
 		EXPECT_EQ(r.status, 0);
-		EXPECT_EQ(read_file(work / out_name), reference_listing(data));
-		EXPECT_EQ(read_file(work / "in.bin"), data);
+		EXPECT_TRUE(same_bytes(read_file(work / out_name), reference_listing(data)));
+		EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
 	}
 };
 
@@ -166,7 +166,7 @@ TEST_F(E2eTest, EndOfInputAtAPromptEndsTheRun)
 		EXPECT_EQ(r.out, console(c.console));
 		EXPECT_EQ(r.err, "");
 		EXPECT_EQ(files(), (std::set<std::string>{"in.bin"}));
-		EXPECT_EQ(read_file(work / "in.bin"), data);
+		EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
 	}
 }
 
@@ -188,7 +188,7 @@ TEST_F(E2eTest, HighBytesInNamesReachTheFileSystemUnchanged)
 	EXPECT_EQ(files().size(), 2u);
 	const run_result second = run(out_name + "\nround.txt\n");
 	EXPECT_EQ(second.status, 0);
-	EXPECT_EQ(read_file(work / "round.txt"), reference_listing(reference_listing(data)));
+	EXPECT_TRUE(same_bytes(read_file(work / "round.txt"), reference_listing(reference_listing(data))));
 }
 
 // Windows keeps standard input in text mode: CR LF reaches the name reader

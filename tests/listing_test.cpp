@@ -66,7 +66,7 @@ TEST_F(ListingTest, EveryWordMatchesAnIndependentFormatter)
 		input += static_cast<char>(w >> 8);
 	}
 	ASSERT_EQ(run(input), 0);
-	EXPECT_EQ(listing, reference_listing(input));
+	EXPECT_TRUE(same_bytes(listing, reference_listing(input)));
 }
 
 // Odd and even sizes around the vector width and the block size, and
@@ -79,7 +79,7 @@ TEST_F(ListingTest, BlockBoundariesNeverChangeTheListing)
 		for (std::size_t b : blocks) {
 			const std::string input = random_bytes(n, static_cast<unsigned>(n * 31 + b));
 			ASSERT_EQ(run(input, b), 0);
-			ASSERT_EQ(listing, reference_listing(input)) << n << " bytes, blocks of " << b;
+			ASSERT_TRUE(same_bytes(listing, reference_listing(input))) << n << " bytes, blocks of " << b;
 		}
 }
 
@@ -88,7 +88,7 @@ TEST_F(ListingTest, StreamsInputLargerThanAnyBuffer)
 	const std::string input = random_bytes(3 * LISTING_BLOCK + 12345, 7);
 	ASSERT_EQ(run(input), 0);
 	EXPECT_EQ(listing.size(), (input.size() + 1) / 2 * LINE_SIZE);
-	EXPECT_EQ(listing, reference_listing(input));
+	EXPECT_TRUE(same_bytes(listing, reference_listing(input)));
 }
 
 // A stream that delivers `limit` bytes of `data`, then fails.
@@ -144,7 +144,7 @@ TEST(ListingFaultTest, ReadErrorMidwayKeepsEveryByteReceivedAndIsReported)
 		EXPECT_EQ(write_listing(in, out), LISTING_READ_FAILED) << limit;
 		std::fclose(in);
 		std::fclose(out);
-		EXPECT_EQ(std::string(buf, len), reference_listing(data.substr(0, limit))) << limit;
+		EXPECT_TRUE(same_bytes(std::string(buf, len), reference_listing(data.substr(0, limit)))) << limit;
 		std::free(buf);
 	}
 }
@@ -164,7 +164,7 @@ TEST(ListingFaultTest, WriteErrorMidwayIsReported)
 			r |= LISTING_WRITE_FAILED;
 		std::fclose(in);
 		EXPECT_EQ(r, LISTING_WRITE_FAILED) << limit;
-		EXPECT_EQ(sink.data, reference_listing(data).substr(0, limit)) << limit;
+		EXPECT_TRUE(same_bytes(sink.data, reference_listing(data).substr(0, limit))) << limit;
 	}
 }
 

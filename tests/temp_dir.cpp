@@ -24,6 +24,30 @@ void write_file(const fs::path &p, const std::string &bytes)
 	ASSERT_TRUE(f.good()) << p;
 }
 
+static std::string excerpt(const std::string &s, std::size_t at)
+{
+	std::string e;
+	for (std::size_t i = at; i < s.size() && i < at + 24; ++i) {
+		const unsigned char c = static_cast<unsigned char>(s[i]);
+		char hex[8];
+		std::snprintf(hex, sizeof hex, c >= 0x20 && c < 0x7f ? "%c" : "\\x%02x", c);
+		e += hex;
+	}
+	return "\"" + e + "\"";
+}
+
+::testing::AssertionResult same_bytes(const std::string &actual, const std::string &expected)
+{
+	if (actual == expected)
+		return ::testing::AssertionSuccess();
+	std::size_t at = 0;
+	while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+		++at;
+	return ::testing::AssertionFailure()
+	       << actual.size() << " bytes where " << expected.size() << " were expected; first difference at offset "
+	       << at << ": " << excerpt(actual, at) << " instead of " << excerpt(expected, at);
+}
+
 std::string random_bytes(std::size_t n, unsigned seed)
 {
 	std::mt19937 gen(seed);

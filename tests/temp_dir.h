@@ -14,6 +14,10 @@ std::string read_file(const std::filesystem::path &p);
 void write_file(const std::filesystem::path &p, const std::string &bytes);
 
 
+// Exact equality of two byte strings, reported as the first offset where
+// they differ (GoogleTest's own diff of megabyte strings takes far too long).
+::testing::AssertionResult same_bytes(const std::string &actual, const std::string &expected);
+
 // `n` pseudo-random bytes, the same for the same seed.
 std::string random_bytes(std::size_t n, unsigned seed);
 

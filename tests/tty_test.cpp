@@ -94,7 +94,7 @@ TEST_F(TerminalTest, PromptsAreShownBeforeTheNameIsTyped)
 	waitpid(pid, &st, 0);
 	close(master);
 	EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
-	EXPECT_EQ(read_file(root / "out.txt"), reference_listing(data));
+	EXPECT_TRUE(same_bytes(read_file(root / "out.txt"), reference_listing(data)));
 }
 
 } // namespace

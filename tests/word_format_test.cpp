@@ -14,15 +14,6 @@ std::string scalar(const std::string &in)
 	return out;
 }
 
-std::string ssse3(const std::string &in)
-{
-	std::string out(in.size() / 2 * LINE_SIZE, '\0');
-	char *end = format_words_ssse3(reinterpret_cast<const unsigned char *>(in.data()),
-				       in.size() / 2, &out[0]);
-	EXPECT_EQ(end, out.data() + out.size());
-	return out;
-}
-
 std::string dispatched(const std::string &in)
 {
 	std::string out(in.size() / 2 * LINE_SIZE, '\0');
@@ -43,7 +34,7 @@ std::string all_words()
 TEST(WordFormatTest, ScalarMatchesSnprintfForEveryWord)
 {
 	const std::string in = all_words();
-	EXPECT_EQ(scalar(in), reference_listing(in));
+	EXPECT_TRUE(same_bytes(scalar(in), reference_listing(in)));
 }
 
 TEST(WordFormatTest, LoneByteHasAZeroHighHalf)
@@ -51,36 +42,58 @@ TEST(WordFormatTest, LoneByteHasAZeroHighHalf)
 	for (int b = 0; b < 256; ++b) {
 		char line[LINE_SIZE];
 		ASSERT_EQ(format_lone_byte(static_cast<unsigned char>(b), line), line + LINE_SIZE);
-		EXPECT_EQ(std::string(line, LINE_SIZE), reference_listing(std::string(1, char(b))));
+		EXPECT_TRUE(same_bytes(std::string(line, LINE_SIZE), reference_listing(std::string(1, char(b)))));
 	}
 }
 
-class VectorFormatTest : public ::testing::Test {
+// Each vectorised formatter, run where the CPU has its instructions.
+struct vector_formatter {
+	const char *name;
+	bool (*usable)();
+	char *(*format)(const unsigned char *, std::size_t, char *);
+};
+
+class VectorFormatTest : public ::testing::TestWithParam<vector_formatter> {
 protected:
 	void SetUp() override
 	{
-		if (!format_words_ssse3_usable())
-			GTEST_SKIP() << "this CPU or build has no SSSE3 formatter";
+		if (!GetParam().usable())
+			GTEST_SKIP() << "this CPU or build has no " << GetParam().name;
+	}
+	std::string format(const std::string &in)
+	{
+		std::string out(in.size() / 2 * LINE_SIZE, '\0');
+		char *end = GetParam().format(reinterpret_cast<const unsigned char *>(in.data()),
+					      in.size() / 2, &out[0]);
+		EXPECT_EQ(end, out.data() + out.size());
+		return out;
 	}
 };
 
-TEST_F(VectorFormatTest, Ssse3MatchesSnprintfForEveryWord)
+TEST_P(VectorFormatTest, MatchesSnprintfForEveryWord)
 {
 	const std::string in = all_words();
-	EXPECT_EQ(ssse3(in), reference_listing(in));
-	EXPECT_EQ(dispatched(in), reference_listing(in));
+	EXPECT_TRUE(same_bytes(format(in), reference_listing(in)));
+	EXPECT_TRUE(same_bytes(dispatched(in), reference_listing(in)));
 }
 
 // Every length from 0 to a few hundred bytes, at every alignment of the
 // source within a 16-byte line, so tails and unaligned loads are covered.
-TEST_F(VectorFormatTest, Ssse3MatchesScalarAtEveryLengthAndAlignment)
+TEST_P(VectorFormatTest, MatchesScalarAtEveryLengthAndAlignment)
 {
 	const std::string pool = random_bytes(600, 11);
 	for (std::size_t offset = 0; offset < 16; ++offset)
 		for (std::size_t n = 0; n <= 400; ++n) {
 			const std::string in = pool.substr(offset, n);
-			ASSERT_EQ(ssse3(in), scalar(in)) << n << " bytes at offset " << offset;
+			ASSERT_TRUE(same_bytes(format(in), scalar(in))) << n << " bytes at offset " << offset;
 		}
 }
+
+INSTANTIATE_TEST_SUITE_P(Formatters, VectorFormatTest,
+			 ::testing::Values(vector_formatter{"ssse3", format_words_ssse3_usable,
+							    format_words_ssse3},
+					   vector_formatter{"avx2", format_words_avx2_usable,
+							    format_words_avx2}),
+			 [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -24,6 +24,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		if (vector != scalar)
 			abort();
 	}
+	if (format_words_avx2_usable()) {
+		vector.assign(vector.size(), '\0');
+		format_words_avx2(src, input.size() / 2, &vector[0]);
+		if (vector != scalar)
+			abort();
+	}
 
 	std::FILE *in = input.empty() ? std::fopen("/dev/null", "rb")
 				      : fmemopen(const_cast<char *>(input.data()), input.size(), "rb");
