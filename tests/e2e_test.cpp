@@ -206,6 +206,20 @@ TEST_F(E2eTest, CtrlZEndsTheInputOnlyOnWindows)
 	}
 }
 
+// NUL is the null device on Windows, in every folder: it opens as the
+// output, takes the listing and is neither emptied nor taken for the input.
+// Elsewhere it is a name like any other.
+TEST_F(E2eTest, DeviceNamesFollowThePlatform)
+{
+	const run_result r = run("in.bin NUL\n");
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.out, console(IN + OUT + DONE));
+	if (testing_windows_build())
+		EXPECT_EQ(files(), (std::set<std::string>{"in.bin"}));
+	else
+		EXPECT_TRUE(same_bytes(read_file(work / "NUL"), reference_listing(data)));
+}
+
 // Past 4 GiB a 32-bit count or offset would wrap. The input is a sparse
 // file of 4 GiB of zeros and five bytes; its 18 GiB listing goes through a
 // pipe and is checked as it arrives, so nothing of it is stored.
