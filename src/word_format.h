@@ -12,12 +12,13 @@ constexpr std::size_t LINE_SIZE = 9;
 // written. The scalar version is the reference for every other one.
 char *format_words_scalar(const unsigned char *src, std::size_t words, char *dst);
 
-// Vectorised version; runs only where format_words_ssse3_usable() is true.
-// On builds without it, it forwards to the scalar one.
+// Vectorised, 16 words at a time; runs only where format_words_ssse3_usable()
+// is true. On builds without it, it forwards to the scalar one.
 char *format_words_ssse3(const unsigned char *src, std::size_t words, char *dst);
 bool format_words_ssse3_usable();
 
-// The same, 32 words at a time, where format_words_avx2_usable() is true.
+// The same, 32 words at a time, where format_words_avx2_usable() is true;
+// likewise forwards to the scalar one on builds without it.
 char *format_words_avx2(const unsigned char *src, std::size_t words, char *dst);
 bool format_words_avx2_usable();
 
