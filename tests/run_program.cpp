@@ -147,6 +147,21 @@ bool start_program(const fs::path &work, const fs::path &scratch, live_program &
 	return pid > 0;
 }
 
+// Takes what the program has written within `timeout_ms`: 1 when something
+// came, 0 when nothing did, -1 at the end of its output.
+static int read_output(live_program &p, int timeout_ms)
+{
+	pollfd fd{p.from_stdout, POLLIN, 0};
+	if (poll(&fd, 1, timeout_ms) <= 0)
+		return 0;
+	char buf[65536];
+	const ssize_t n = read(p.from_stdout, buf, sizeof buf);
+	if (n <= 0)
+		return -1;
+	p.out.append(buf, static_cast<std::size_t>(n));
+	return 1;
+}
+
 void type_into(live_program &p, const std::string &bytes)
 {
 	std::atomic<bool> written{false};
@@ -160,15 +175,7 @@ void type_into(live_program &p, const std::string &bytes)
 		written = true;
 	});
 	// Keep its output flowing while the writer works.
-	while (!written) {
-		pollfd fd{p.from_stdout, POLLIN, 0};
-		if (poll(&fd, 1, 10) <= 0)
-			continue;
-		char buf[65536];
-		const ssize_t n = read(p.from_stdout, buf, sizeof buf);
-		if (n <= 0)
-			break;
-		p.out.append(buf, static_cast<std::size_t>(n));
+	while (!written && read_output(p, 10) >= 0) {
 	}
 	writer.join();
 }
@@ -185,16 +192,8 @@ bool wait_for_output(live_program &p, const std::string &text, std::size_t count
 {
 	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 	while (occurrences(p.out, text) < count) {
-		if (std::chrono::steady_clock::now() > deadline)
-			return false;
-		pollfd fd{p.from_stdout, POLLIN, 0};
-		if (poll(&fd, 1, 100) <= 0)
-			continue;
-		char buf[65536];
-		const ssize_t n = read(p.from_stdout, buf, sizeof buf);
-		if (n <= 0)
+		if (std::chrono::steady_clock::now() > deadline || read_output(p, 100) < 0)
 			return occurrences(p.out, text) >= count;
-		p.out.append(buf, static_cast<std::size_t>(n));
 	}
 	return true;
 }
@@ -202,9 +201,8 @@ bool wait_for_output(live_program &p, const std::string &text, std::size_t count
 int finish_program(live_program &p)
 {
 	close(p.to_stdin);
-	char buf[65536];
-	for (ssize_t n; (n = read(p.from_stdout, buf, sizeof buf)) > 0;)
-		p.out.append(buf, static_cast<std::size_t>(n));
+	while (read_output(p, -1) > 0) {
+	}
 	close(p.from_stdout);
 	int st = 0;
 	if (waitpid(p.pid, &st, 0) != p.pid)
