@@ -65,6 +65,20 @@ std::string repeat(const std::string &names, int times)
 	return s;
 }
 
+// Types `names` `times` over; once the program has answered with its
+// `errors`-th error text, it holds as many descriptors and about as much
+// memory as before.
+void expect_nothing_held(live_program &p, const std::string &names, int times,
+			 std::size_t errors)
+{
+	const std::size_t fds = open_descriptors(p.pid);
+	const long rss = memory_kib(p.pid, "VmRSS:");
+	type_into(p, repeat(names, times));
+	ASSERT_TRUE(wait_for_output(p, console(ERR), errors));
+	EXPECT_EQ(open_descriptors(p.pid), fds);
+	EXPECT_LT(memory_kib(p.pid, "VmRSS:") - rss, memory_slack_kib);
+}
+
 // Ten thousand names that fail, at both prompts, for every reason there
 // is: the open descriptors and the memory stay where they were after the
 // first few, and the run still completes.
@@ -79,21 +93,11 @@ TEST_F(E2eResourceTest, TenThousandFailedOpensHoldNothing)
 
 	type_into(p, repeat(bad_input, 5));
 	ASSERT_TRUE(wait_for_output(p, err, 20));
-	const std::size_t fds_input = open_descriptors(p.pid);
-	const long rss_input = memory_kib(p.pid, "VmRSS:");
-	type_into(p, repeat(bad_input, 1250));
-	ASSERT_TRUE(wait_for_output(p, err, 5020));
-	EXPECT_EQ(open_descriptors(p.pid), fds_input);
-	EXPECT_LT(memory_kib(p.pid, "VmRSS:") - rss_input, memory_slack_kib);
+	expect_nothing_held(p, bad_input, 1250, 5020);
 
 	type_into(p, "in.bin\n" + repeat(bad_output, 3));
 	ASSERT_TRUE(wait_for_output(p, err, 5041));
-	const std::size_t fds_output = open_descriptors(p.pid);
-	const long rss_output = memory_kib(p.pid, "VmRSS:");
-	type_into(p, repeat(bad_output, 715));
-	ASSERT_TRUE(wait_for_output(p, err, 10046));
-	EXPECT_EQ(open_descriptors(p.pid), fds_output);
-	EXPECT_LT(memory_kib(p.pid, "VmRSS:") - rss_output, memory_slack_kib);
+	expect_nothing_held(p, bad_output, 715, 10046);
 
 	type_into(p, "out.txt\n");
 	EXPECT_EQ(finish_program(p), 0);
