@@ -3,7 +3,19 @@
 
 #include "listing.h"
 #include "name_reader.h"
+#include "platform.h"
 #include "prompt.h"
+
+// The last guard against emptying the input by a name that no identity
+// check saw through: a regular input that is shorter now than before the
+// output was emptied was that output.
+static bool input_shrank(std::FILE *in, long long size_before)
+{
+	if (size_before < 0)
+		return false;
+	const long long now = regular_file_size(in);
+	return now < size_before;
+}
 
 int convert(std::FILE *console_in, std::FILE *console_out, std::FILE *errors)
 {
@@ -11,13 +23,14 @@ int convert(std::FILE *console_in, std::FILE *console_out, std::FILE *errors)
 	std::FILE *in = ask_input_file(name, console_in, console_out);
 	if (!in)
 		return 1;
+	const long long in_size = regular_file_size(in);
 	std::FILE *out = ask_output_file(name, in, console_in, console_out);
 	if (!out) {
 		std::fclose(in);
 		return 1;
 	}
 
-	int result = write_listing(in, out);
+	int result = input_shrank(in, in_size) ? LISTING_READ_FAILED : write_listing(in, out);
 	if (std::fclose(in) != 0)
 		result |= LISTING_READ_FAILED;
 	if (std::fclose(out) != 0)

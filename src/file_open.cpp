@@ -24,15 +24,17 @@ std::FILE *open_input(const char *name)
 	return f;
 }
 
-// Opened for appending first, so that nothing is truncated before the file
-// is known not to be the input; emptied only then. Binary mode: the listing
-// writes its own CR LF, which no text mode may double.
+// Opened without truncating, so that nothing is lost before the file is
+// known to be neither the input nor one of the console's streams; emptied
+// only then. Binary mode: the listing writes its own CR LF, which no text
+// mode may double.
 std::FILE *open_output(const char *name, std::FILE *input)
 {
-	std::FILE *f = std::fopen(name, "ab");
+	std::FILE *f = open_for_writing(name);
 	if (!f)
 		return nullptr;
-	if (is_folder(f) || same_file(f, input) || !empty_file(f)) {
+	if (is_folder(f) || may_be_same_file(f, input) || may_be_standard_stream(f) ||
+	    !truncate_to_empty(f)) {
 		std::fclose(f);
 		return nullptr;
 	}

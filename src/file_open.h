@@ -9,8 +9,8 @@
 std::FILE *open_input(const char *name);
 
 // The output, created or emptied and open for binary writing; null when it
-// does not open, or designates the already open input, which is then left
-// untouched.
+// does not open, or may be the already open input or the file or pipe
+// behind a standard stream, which is then left untouched.
 std::FILE *open_output(const char *name, std::FILE *input);
 
 #endif

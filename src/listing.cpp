@@ -1,27 +1,32 @@
 // The word listing writer: block reads, formatting, one write per block.
-#include "listing.h"
+#include "listing_blocks.h"
+
+#include <memory>
+#include <new>
 
 #include "word_format.h"
 
-namespace {
-
-// One spare byte in front for a pair split across two reads.
-unsigned char in_block[1 + LISTING_BLOCK];
-char out_block[(LISTING_BLOCK / 2 + 1) * LINE_SIZE];
-
-} // namespace
+// The blocks are the caller's own for the length of one call, so that
+// calls from several threads never share them. Left uninitialised: a
+// small input never touches most of their pages.
+constexpr std::size_t IN_BLOCK_SIZE = 1 + LISTING_BLOCK; // a spare byte in front
+constexpr std::size_t OUT_BLOCK_SIZE = (LISTING_BLOCK / 2 + 1) * LINE_SIZE;
 
 int write_listing_blocks(std::FILE *in, std::FILE *out, std::size_t block)
 {
 	if (block < 1 || block > LISTING_BLOCK)
 		block = LISTING_BLOCK;
+	const std::unique_ptr<unsigned char[]> in_block(new (std::nothrow) unsigned char[IN_BLOCK_SIZE]);
+	const std::unique_ptr<char[]> out_block(new (std::nothrow) char[OUT_BLOCK_SIZE]);
+	if (!in_block || !out_block)
+		return LISTING_WRITE_FAILED;
 	std::size_t carried = 0; // 1 when a pair's first byte waits for its partner
 	for (;;) {
-		const std::size_t got = std::fread(in_block + carried, 1, block, in);
+		const std::size_t got = std::fread(&in_block[carried], 1, block, in);
 		const std::size_t have = carried + got;
 		const bool last = got < block;
 		const int read_failed = last && std::ferror(in) ? LISTING_READ_FAILED : 0;
-		char *end = format_words(in_block, have / 2, out_block);
+		char *end = format_words(in_block.get(), have / 2, out_block.get());
 		carried = have % 2;
 		if (carried) {
 			if (last) {
@@ -31,8 +36,8 @@ int write_listing_blocks(std::FILE *in, std::FILE *out, std::size_t block)
 				in_block[0] = in_block[have - 1];
 			}
 		}
-		const std::size_t len = static_cast<std::size_t>(end - out_block);
-		if (len && std::fwrite(out_block, 1, len, out) != len)
+		const std::size_t len = static_cast<std::size_t>(end - out_block.get());
+		if (len && std::fwrite(out_block.get(), 1, len, out) != len)
 			return LISTING_WRITE_FAILED | read_failed;
 		if (last)
 			return read_failed;

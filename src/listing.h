@@ -19,11 +19,9 @@ constexpr std::size_t LISTING_BLOCK = 256 * 1024;
 // Reads `in` to its end and writes one line per byte pair to `out`; a last
 // byte without a partner is a word of its own. A read error ends the listing
 // like the end of input does, after the lines of every byte received; a
-// write error ends it at once. Neither stream is opened or closed here.
+// write error ends it at once, and so does a lack of memory for the blocks
+// (reported as a write error: no line was written). Neither stream is
+// opened or closed here.
 int write_listing(std::FILE *in, std::FILE *out);
-
-// The same with reads of `block` bytes (1 to LISTING_BLOCK), so that tests
-// can put block boundaries anywhere.
-int write_listing_blocks(std::FILE *in, std::FILE *out, std::size_t block);
 
 #endif

@@ -26,8 +26,10 @@ name_result read_name(std::FILE *in, char (&field)[NAME_FIELD_SIZE])
 	}
 	if (c != EOF)
 		std::ungetc(c, in);
-	else if (std::ferror(in))
-		return NAME_END; // the name may be cut short: never open it
+	else if (std::ferror(in)) {
+		field[0] = '\0'; // the name may be cut short: never open it
+		return NAME_END;
+	}
 	if (rejected) {
 		field[0] = '\0';
 		return NAME_REJECTED;

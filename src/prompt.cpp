@@ -7,14 +7,19 @@ static const char input_prompt[] = "\nEnter the binary input filename: ";
 static const char output_prompt[] = "\nEnter the ASCII output filename: ";
 static const char open_error[] = "ERROR - Cannot open file\n\n";
 
-static std::FILE *try_open(const char *name, std::FILE *input)
+enum open_purpose {
+	FOR_READING, // the input
+	FOR_WRITING  // the output, which must not be `input`
+};
+
+static std::FILE *try_open(const char *name, open_purpose purpose, std::FILE *input)
 {
-	return input ? open_output(name, input) : open_input(name);
+	return purpose == FOR_WRITING ? open_output(name, input) : open_input(name);
 }
 
-// With no `input` the name is opened for reading, else for writing.
-static std::FILE *ask_file(const char *prompt, char (&name)[NAME_FIELD_SIZE],
-			   std::FILE *input, std::FILE *console_in, std::FILE *console_out)
+static std::FILE *ask_file(const char *prompt, open_purpose purpose,
+			   char (&name)[NAME_FIELD_SIZE], std::FILE *input, std::FILE *console_in,
+			   std::FILE *console_out)
 {
 	for (;;) {
 		std::fputs(prompt, console_out);
@@ -24,7 +29,7 @@ static std::FILE *ask_file(const char *prompt, char (&name)[NAME_FIELD_SIZE],
 		if (r == NAME_END)
 			return nullptr;
 		if (r == NAME_READ) {
-			if (std::FILE *f = try_open(name, input))
+			if (std::FILE *f = try_open(name, purpose, input))
 				return f;
 		}
 		std::fputs(open_error, console_out);
@@ -34,11 +39,11 @@ static std::FILE *ask_file(const char *prompt, char (&name)[NAME_FIELD_SIZE],
 std::FILE *ask_input_file(char (&name)[NAME_FIELD_SIZE], std::FILE *console_in,
 			  std::FILE *console_out)
 {
-	return ask_file(input_prompt, name, nullptr, console_in, console_out);
+	return ask_file(input_prompt, FOR_READING, name, nullptr, console_in, console_out);
 }
 
 std::FILE *ask_output_file(char (&name)[NAME_FIELD_SIZE], std::FILE *input,
 			   std::FILE *console_in, std::FILE *console_out)
 {
-	return ask_file(output_prompt, name, input, console_in, console_out);
+	return ask_file(output_prompt, FOR_WRITING, name, input, console_in, console_out);
 }

@@ -41,7 +41,9 @@ TEST_F(E2eFaultTest, FullDeviceIsReportedAndNotCompleted)
 
 // A file-size limit makes the disk fill up partway through the listing:
 // at the first large write, in the middle, or one byte short of the end.
-// (The captured console shares the limit, so it stays above its size.)
+// On Linux SIGXFSZ is at its default action, which would kill the run
+// mid-line: the program must turn it into a reported write error. (The
+// captured console shares the limit, so it stays above its size.)
 TEST_F(E2eFaultTest, DiskFillingUpMidwayIsReported)
 {
 	const std::size_t full = (data.size() + 1) / 2 * 9;
@@ -53,8 +55,9 @@ TEST_F(E2eFaultTest, DiskFillingUpMidwayIsReported)
 		EXPECT_EQ(r.status, 1);
 		EXPECT_EQ(r.out, console(DIALOGUE));
 		EXPECT_EQ(r.err, console(WRITE_ERROR));
+		// What the disk took is the listing's start, up to the limit.
 		const std::string listing = read_file(work / "out.txt");
-		EXPECT_LE(listing.size(), static_cast<std::size_t>(limit));
+		EXPECT_EQ(listing.size(), static_cast<std::size_t>(limit));
 		EXPECT_TRUE(same_bytes(listing, reference_listing(data).substr(0, listing.size())));
 	}
 	// Exactly enough room is a success.

@@ -1,6 +1,6 @@
 // The listing writer over real streams: exact bytes, block boundaries,
 // read and write failures.
-#include "listing.h"
+#include "listing_blocks.h"
 
 #include <cstdio>
 #include <cstring>
@@ -20,7 +20,14 @@ protected:
 		write_file(root / "in.bin", input);
 		std::FILE *in = std::fopen((root / "in.bin").c_str(), "rb");
 		std::FILE *out = std::fopen((root / "out.txt").c_str(), "wb");
-		EXPECT_TRUE(in && out);
+		if (!in || !out) {
+			ADD_FAILURE() << "cannot open the test's files";
+			if (in)
+				std::fclose(in);
+			if (out)
+				std::fclose(out);
+			return -1;
+		}
 		int r = write_listing_blocks(in, out, block);
 		std::fclose(in);
 		if (std::fclose(out) != 0)

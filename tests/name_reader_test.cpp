@@ -1,7 +1,10 @@
 // The name reading rule on exact standard-input bytes.
 #include "name_reader.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,7 +47,7 @@ const std::vector<reader_case> cases = {
 	{"empty input", "", {{NAME_END, ""}}, ""},
 	{"only separators", " \t\r\n\v\f", {{NAME_END, ""}}, ""},
 	{"63 bytes are taken whole", name63 + "\n", {{NAME_READ, name63}}, "\n"},
-	{"64 bytes are read past and rejected", name63 + "xy z\n",
+	{"64 bytes are read past and rejected", name63 + "x z\n",
 	 {{NAME_REJECTED, ""}, {NAME_READ, "z"}}, "\n"},
 	{"a megabyte name is read past", std::string(1 << 20, 'm') + " ok",
 	 {{NAME_REJECTED, ""}, {NAME_READ, "ok"}}, ""},
@@ -75,14 +78,66 @@ TEST(NameReaderTest, ReadsNamesByTheSeparatorRule)
 	}
 }
 
-TEST(NameReaderTest, SeparatorsAreExactlyTheSixBytes)
+// Every byte value, between two name bytes: exactly tab, LF, VT, FF, CR and
+// blank split the two into two names, whatever the locale.
+TEST(NameReaderTest, ExactlySixByteValuesSeparateNames)
 {
-	for (int c = 0; c < 256; ++c) {
-		const bool expected = c == 0x09 || c == 0x0a || c == 0x0b || c == 0x0c || c == 0x0d ||
-				      c == 0x20;
-		EXPECT_EQ(is_name_space(c), expected) << c;
+	const std::string separators = "\t\n\v\f\r ";
+	for (int c = 1; c < 256; ++c) {
+		const std::string input = std::string("a") + static_cast<char>(c) + "b";
+		std::FILE *in = fmemopen(const_cast<char *>(input.data()), input.size(), "rb");
+		ASSERT_NE(in, nullptr);
+		char field[NAME_FIELD_SIZE];
+		EXPECT_EQ(read_name(in, field), NAME_READ) << c;
+		if (separators.find(static_cast<char>(c)) != std::string::npos)
+			EXPECT_STREQ(field, "a") << c;
+		else
+			EXPECT_EQ(std::string(field), input) << c;
+		std::fclose(in);
 	}
-	EXPECT_FALSE(is_name_space(EOF));
+}
+
+// Console bytes that arrive, then a failing read.
+struct failing_console {
+	std::string data;
+	std::size_t pos;
+};
+
+ssize_t failing_console_read(void *cookie, char *buf, std::size_t size)
+{
+	auto *c = static_cast<failing_console *>(cookie);
+	if (c->pos == c->data.size()) {
+		errno = EIO;
+		return -1;
+	}
+	const std::size_t n = std::min(size, c->data.size() - c->pos);
+	std::memcpy(buf, c->data.data() + c->pos, n);
+	c->pos += n;
+	return static_cast<ssize_t>(n);
+}
+
+// A read that fails inside a name may have cut it short: it is never
+// offered for opening, and the field holds nothing of it.
+TEST(NameReaderTest, AReadErrorInsideANameEndsTheInput)
+{
+	for (const char *typed : {"in.bin", "  in.bin", "in.bin\nout.txt"}) {
+		failing_console console{typed, 0};
+		cookie_io_functions_t io{failing_console_read, nullptr, nullptr, nullptr};
+		std::FILE *in = fopencookie(&console, "rb", io);
+		ASSERT_NE(in, nullptr);
+		char field[NAME_FIELD_SIZE];
+		std::memset(field, 'x', sizeof field - 1);
+		field[NAME_FIELD_SIZE - 1] = '\0';
+		name_result r = read_name(in, field);
+		if (std::string(typed).find('\n') != std::string::npos) {
+			EXPECT_EQ(r, NAME_READ);
+			EXPECT_STREQ(field, "in.bin");
+			r = read_name(in, field);
+		}
+		EXPECT_EQ(r, NAME_END) << typed;
+		EXPECT_STREQ(field, "") << typed;
+		std::fclose(in);
+	}
 }
 
 } // namespace

@@ -73,25 +73,48 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 	std::vector<std::string> cmd = program_command();
 	cmd.insert(cmd.end(), opt.args.begin(), opt.args.end());
 	std::vector<char *> argv = argv_of(cmd);
+	// The reader leaves before the program starts: its first write meets
+	// a pipe with no reader.
+	int broken[2] = {-1, -1};
+	if (opt.stdout_broken_pipe) {
+		if (pipe(broken) != 0)
+			return {};
+		close(broken[0]);
+	}
 
+	const bool windows = testing_windows_build();
 	const pid_t pid = fork();
 	if (pid == 0) {
+		std::signal(SIGPIPE, SIG_DFL);
+		std::signal(SIGXFSZ, SIG_DFL);
 		redirect(in, 0, O_RDONLY);
-		redirect(opt.stdout_path.empty() ? out : fs::path(opt.stdout_path), 1,
-			 O_WRONLY | O_CREAT | O_TRUNC);
+		if (opt.stdout_broken_pipe) {
+			dup2(broken[1], 1);
+			close(broken[1]);
+		} else {
+			redirect(opt.stdout_path.empty() ? out : fs::path(opt.stdout_path), 1,
+				 O_WRONLY | O_CREAT | O_TRUNC);
+		}
 		redirect(err, 2, O_WRONLY | O_CREAT | O_TRUNC);
 		if (opt.close_stdout)
 			close(1);
 		if (opt.close_stderr)
 			close(2);
 		if (opt.file_size_limit >= 0) {
-			std::signal(SIGXFSZ, SIG_IGN);
+			// Under Wine, SIGXFSZ would reach Wine's own processes (its
+			// server among them), which leave it at its default action;
+			// Windows has no such signal. There it stays ignored, as a
+			// full disk is what the limit stands for.
+			if (windows)
+				std::signal(SIGXFSZ, SIG_IGN);
 			const rlimit lim{static_cast<rlim_t>(opt.file_size_limit),
 					 static_cast<rlim_t>(opt.file_size_limit)};
 			setrlimit(RLIMIT_FSIZE, &lim);
 		}
 		exec_program(work, argv);
 	}
+	if (opt.stdout_broken_pipe)
+		close(broken[1]);
 	run_result r;
 	if (pid < 0)
 		return r;
@@ -113,7 +136,7 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 		std::this_thread::sleep_for(std::chrono::milliseconds(2));
 	}
 	r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
-	if (opt.stdout_path.empty())
+	if (opt.stdout_path.empty() && !opt.stdout_broken_pipe)
 		r.out = read_file(out);
 	r.err = read_file(err);
 	return r;
@@ -121,8 +144,10 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 
 bool start_program(const fs::path &work, const fs::path &scratch, live_program &p)
 {
+	// Close-on-exec, so that a program started later holds no copy of
+	// this one's pipes (which would keep its input from ever ending).
 	int in[2], out[2];
-	if (pipe(in) != 0 || pipe(out) != 0)
+	if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
 		return false;
 	// A program that has ended must fail our writes, not end the tests.
 	std::signal(SIGPIPE, SIG_IGN);
@@ -130,6 +155,8 @@ bool start_program(const fs::path &work, const fs::path &scratch, live_program &
 	std::vector<char *> argv = argv_of(cmd);
 	const pid_t pid = fork();
 	if (pid == 0) {
+		std::signal(SIGPIPE, SIG_DFL);
+		std::signal(SIGXFSZ, SIG_DFL);
 		dup2(in[0], 0);
 		dup2(out[1], 1);
 		redirect(scratch / "stderr", 2, O_WRONLY | O_CREAT | O_TRUNC);

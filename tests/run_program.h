@@ -12,8 +12,11 @@ struct run_options {
 	std::string stdout_path;        // a file or device instead of capturing
 	bool close_stdout = false;      // start with descriptor 1 closed
 	bool close_stderr = false;      // start with descriptor 2 closed
-	long long file_size_limit = -1; // RLIMIT_FSIZE, with SIGXFSZ ignored
+	bool stdout_broken_pipe = false; // a pipe whose reader has already left
+	long long file_size_limit = -1;  // RLIMIT_FSIZE
 };
+// The program starts with SIGPIPE and SIGXFSZ at their default actions,
+// whatever the tests do with them, so that its own handling is tested.
 
 struct run_result {
 	int status = -1; // exit status, or 128 + signal

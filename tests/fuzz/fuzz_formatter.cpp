@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "listing.h"
+#include "listing_blocks.h"
 #include "reference_listing.h"
 #include "word_format.h"
 
