@@ -228,7 +228,13 @@ bool wait_for_output(live_program &p, const std::string &text, std::size_t count
 int finish_program(live_program &p)
 {
 	close(p.to_stdin);
-	while (read_output(p, -1) > 0) {
+	// A program that never ends is a failure, not a stuck suite.
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+	while (read_output(p, 100) >= 0) {
+		if (std::chrono::steady_clock::now() > deadline) {
+			kill(p.pid, SIGKILL);
+			break;
+		}
 	}
 	close(p.from_stdout);
 	int st = 0;

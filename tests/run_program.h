@@ -65,7 +65,8 @@ void type_into(live_program &p, const std::string &bytes);
 // minute or when the output ends first.
 bool wait_for_output(live_program &p, const std::string &text, std::size_t count);
 
-// Closes its standard input and waits for its exit status.
+// Closes its standard input and waits for its exit status; a program still
+// running a minute later is killed.
 int finish_program(live_program &p);
 
 #endif
