@@ -1,6 +1,7 @@
 // The run's story: input file, output file, listing, closing, report.
 #include "conversion.h"
 
+#include "console_source.h"
 #include "listing.h"
 #include "name_reader.h"
 #include "platform.h"
@@ -19,12 +20,14 @@ static bool input_shrank(std::FILE *in, long long size_before)
 
 int convert(std::FILE *console_in, std::FILE *console_out, std::FILE *errors)
 {
+	console_source typed;
+	console_source_open(typed, console_in);
 	char name[NAME_FIELD_SIZE];
-	std::FILE *in = ask_input_file(name, console_in, console_out);
+	std::FILE *in = ask_input_file(name, typed, console_out);
 	if (!in)
 		return 1;
 	const long long in_size = regular_file_size(in);
-	std::FILE *out = ask_output_file(name, in, console_in, console_out);
+	std::FILE *out = ask_output_file(name, in, typed, console_out);
 	if (!out) {
 		std::fclose(in);
 		return 1;

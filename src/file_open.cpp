@@ -11,9 +11,9 @@ static void unbuffer(std::FILE *f)
 	static_cast<void>(std::setvbuf(f, nullptr, _IONBF, 0));
 }
 
-std::FILE *open_input(const char *name)
+std::FILE *open_input(const char *name, name_form form)
 {
-	std::FILE *f = std::fopen(name, "rb");
+	std::FILE *f = open_for_reading(name, form);
 	if (!f)
 		return nullptr;
 	if (is_folder(f)) {
@@ -28,9 +28,9 @@ std::FILE *open_input(const char *name)
 // known to be neither the input nor one of the console's streams; emptied
 // only then. Binary mode: the listing writes its own CR LF, which no text
 // mode may double.
-std::FILE *open_output(const char *name, std::FILE *input)
+std::FILE *open_output(const char *name, name_form form, std::FILE *input)
 {
-	std::FILE *f = open_for_writing(name);
+	std::FILE *f = open_for_writing(name, form);
 	if (!f)
 		return nullptr;
 	if (is_folder(f) || may_be_same_file(f, input) || may_be_standard_stream(f) ||

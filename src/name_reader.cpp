@@ -6,11 +6,11 @@ bool is_name_space(int c)
 	return c == ' ' || (c >= 0x09 && c <= 0x0d);
 }
 
-name_result read_name(std::FILE *in, char (&field)[NAME_FIELD_SIZE])
+name_result read_name(console_source &in, char (&field)[NAME_FIELD_SIZE])
 {
 	int c;
 	do
-		c = std::getc(in);
+		c = console_get(in);
 	while (c != EOF && is_name_space(c));
 	field[0] = '\0';
 	if (c == EOF)
@@ -18,15 +18,15 @@ name_result read_name(std::FILE *in, char (&field)[NAME_FIELD_SIZE])
 
 	std::size_t len = 0;
 	bool rejected = false;
-	for (; c != EOF && !is_name_space(c); c = std::getc(in)) {
+	for (; c != EOF && !is_name_space(c); c = console_get(in)) {
 		if (c == '\0' || len == NAME_FIELD_SIZE - 1)
 			rejected = true;
 		if (!rejected)
 			field[len++] = static_cast<char>(c);
 	}
 	if (c != EOF)
-		std::ungetc(c, in);
-	else if (std::ferror(in)) {
+		console_unget(in, c);
+	else if (console_failed(in)) {
 		field[0] = '\0'; // the name may be cut short: never open it
 		return NAME_END;
 	}

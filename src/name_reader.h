@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "console_source.h"
+
 // The name field: a name of at most 63 bytes and its terminating NUL.
 constexpr std::size_t NAME_FIELD_SIZE = 64;
 
@@ -23,6 +25,6 @@ bool is_name_space(int c);
 // or holding a NUL byte is read past whole and rejected: cutting it short
 // could open, and at the output prompt empty, a different file. The field is
 // then left holding an empty string; nothing is stored beyond it.
-name_result read_name(std::FILE *in, char (&field)[NAME_FIELD_SIZE]);
+name_result read_name(console_source &in, char (&field)[NAME_FIELD_SIZE]);
 
 #endif

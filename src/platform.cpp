@@ -10,9 +10,29 @@
 #include <sys/stat.h>
 #include <windows.h>
 
-std::FILE *open_for_writing(const char *name)
+// A name of at most 63 bytes has at most 63 UTF-16 units.
+static bool wide_name(const char *name, wchar_t (&wide)[64])
 {
-	const int fd = _open(name, _O_WRONLY | _O_CREAT | _O_BINARY, _S_IREAD | _S_IWRITE);
+	return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide, 64) > 0;
+}
+
+std::FILE *open_for_reading(const char *name, name_form form)
+{
+	if (form == NAME_NATIVE_BYTES)
+		return std::fopen(name, "rb");
+	wchar_t wide[64];
+	return wide_name(name, wide) ? _wfopen(wide, L"rb") : nullptr;
+}
+
+std::FILE *open_for_writing(const char *name, name_form form)
+{
+	const int flags = _O_WRONLY | _O_CREAT | _O_BINARY, mode = _S_IREAD | _S_IWRITE;
+	wchar_t wide[64];
+	int fd = -1;
+	if (form == NAME_NATIVE_BYTES)
+		fd = _open(name, flags, mode);
+	else if (wide_name(name, wide))
+		fd = _wopen(wide, flags, mode);
 	if (fd < 0)
 		return nullptr;
 	std::FILE *f = _fdopen(fd, "wb");
@@ -118,7 +138,12 @@ long long regular_file_size(std::FILE *f)
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::FILE *open_for_writing(const char *name)
+std::FILE *open_for_reading(const char *name, name_form)
+{
+	return std::fopen(name, "rb");
+}
+
+std::FILE *open_for_writing(const char *name, name_form)
 {
 	const int fd = open(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
 	if (fd < 0)

@@ -5,11 +5,23 @@
 
 #include <cstdio>
 
+// How a name's bytes are handed to the system: unchanged to its narrow
+// calls (on Windows read there in the ANSI code page), or, for a name typed
+// at a Windows console, as UTF-8 to be opened by its wide form.
+enum name_form {
+	NAME_NATIVE_BYTES,
+	NAME_UTF8
+};
+
+// The named file opened for binary reading; null when it does not open,
+// or when a NAME_UTF8 name is no valid UTF-8.
+std::FILE *open_for_reading(const char *name, name_form form);
+
 // The named file opened for binary writing, created when missing, neither
 // truncated nor in append mode: it is checked before anything of it is
 // lost, and two runs writing it at once write the same bytes at the same
-// offsets. Null when it does not open.
-std::FILE *open_for_writing(const char *name);
+// offsets. Null when it does not open, or is no valid UTF-8 as above.
+std::FILE *open_for_writing(const char *name, name_form form);
 
 // True when the open stream is a folder.
 bool is_folder(std::FILE *f);

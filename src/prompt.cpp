@@ -12,14 +12,15 @@ enum open_purpose {
 	FOR_WRITING  // the output, which must not be `input`
 };
 
-static std::FILE *try_open(const char *name, open_purpose purpose, std::FILE *input)
+static std::FILE *try_open(const char *name, name_form form, open_purpose purpose,
+			   std::FILE *input)
 {
-	return purpose == FOR_WRITING ? open_output(name, input) : open_input(name);
+	return purpose == FOR_WRITING ? open_output(name, form, input) : open_input(name, form);
 }
 
 static std::FILE *ask_file(const char *prompt, open_purpose purpose,
-			   char (&name)[NAME_FIELD_SIZE], std::FILE *input, std::FILE *console_in,
-			   std::FILE *console_out)
+			   char (&name)[NAME_FIELD_SIZE], std::FILE *input,
+			   console_source &console_in, std::FILE *console_out)
 {
 	for (;;) {
 		std::fputs(prompt, console_out);
@@ -29,21 +30,21 @@ static std::FILE *ask_file(const char *prompt, open_purpose purpose,
 		if (r == NAME_END)
 			return nullptr;
 		if (r == NAME_READ) {
-			if (std::FILE *f = try_open(name, purpose, input))
+			if (std::FILE *f = try_open(name, console_in.form, purpose, input))
 				return f;
 		}
 		std::fputs(open_error, console_out);
 	}
 }
 
-std::FILE *ask_input_file(char (&name)[NAME_FIELD_SIZE], std::FILE *console_in,
+std::FILE *ask_input_file(char (&name)[NAME_FIELD_SIZE], console_source &console_in,
 			  std::FILE *console_out)
 {
 	return ask_file(input_prompt, FOR_READING, name, nullptr, console_in, console_out);
 }
 
 std::FILE *ask_output_file(char (&name)[NAME_FIELD_SIZE], std::FILE *input,
-			   std::FILE *console_in, std::FILE *console_out)
+			   console_source &console_in, std::FILE *console_out)
 {
 	return ask_file(output_prompt, FOR_WRITING, name, input, console_in, console_out);
 }

@@ -64,9 +64,11 @@ TEST(NameReaderTest, ReadsNamesByTheSeparatorRule)
 		ASSERT_NE(in, nullptr);
 		ASSERT_EQ(std::fwrite(c.input.data(), 1, c.input.size(), in), c.input.size());
 		std::rewind(in);
+		console_source src;
+		console_source_open(src, in);
 		char field[NAME_FIELD_SIZE];
 		for (const auto &expected : c.reads) {
-			const name_result r = read_name(in, field);
+			const name_result r = read_name(src, field);
 			EXPECT_EQ(r, expected.first) << c.what;
 			EXPECT_EQ(std::string(field), expected.second) << c.what;
 		}
@@ -87,8 +89,10 @@ TEST(NameReaderTest, ExactlySixByteValuesSeparateNames)
 		const std::string input = std::string("a") + static_cast<char>(c) + "b";
 		std::FILE *in = fmemopen(const_cast<char *>(input.data()), input.size(), "rb");
 		ASSERT_NE(in, nullptr);
+		console_source src;
+		console_source_open(src, in);
 		char field[NAME_FIELD_SIZE];
-		EXPECT_EQ(read_name(in, field), NAME_READ) << c;
+		EXPECT_EQ(read_name(src, field), NAME_READ) << c;
 		if (separators.find(static_cast<char>(c)) != std::string::npos)
 			EXPECT_STREQ(field, "a") << c;
 		else
@@ -125,14 +129,16 @@ TEST(NameReaderTest, AReadErrorInsideANameEndsTheInput)
 		cookie_io_functions_t io{failing_console_read, nullptr, nullptr, nullptr};
 		std::FILE *in = fopencookie(&console, "rb", io);
 		ASSERT_NE(in, nullptr);
+		console_source src;
+		console_source_open(src, in);
 		char field[NAME_FIELD_SIZE];
 		std::memset(field, 'x', sizeof field - 1);
 		field[NAME_FIELD_SIZE - 1] = '\0';
-		name_result r = read_name(in, field);
+		name_result r = read_name(src, field);
 		if (std::string(typed).find('\n') != std::string::npos) {
 			EXPECT_EQ(r, NAME_READ);
 			EXPECT_STREQ(field, "in.bin");
-			r = read_name(in, field);
+			r = read_name(src, field);
 		}
 		EXPECT_EQ(r, NAME_END) << typed;
 		EXPECT_STREQ(field, "") << typed;

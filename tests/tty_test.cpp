@@ -1,7 +1,10 @@
 // The dialogue in a real terminal: each prompt is on the screen before the
 // program waits for the name.
 #include <chrono>
+#include <set>
+#include <thread>
 #include <string>
+#include <vector>
 
 #include <csignal>
 
@@ -38,15 +41,20 @@ protected:
 		}
 		return v;
 	}
-	bool shows(const std::string &text) const
+	std::size_t shown(const std::string &text) const
 	{
-		return visible(screen).find(visible(text)) != std::string::npos;
+		const std::string v = visible(screen), t = visible(text);
+		std::size_t n = 0;
+		for (std::size_t at = v.find(t); at != std::string::npos; at = v.find(t, at + t.size()))
+			++n;
+		return n;
 	}
-	// Reads the terminal until `text` is on it; false after 20 s.
-	bool wait_for(int master, const std::string &text)
+	// Reads the terminal until `text` is on it `count` times; false after
+	// 20 s or when the program has gone.
+	bool wait_for(const std::string &text, std::size_t count = 1)
 	{
 		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-		while (!shows(text)) {
+		while (shown(text) < count) {
 			if (std::chrono::steady_clock::now() > deadline)
 				return false;
 			pollfd p{master, POLLIN, 0};
@@ -55,47 +63,145 @@ protected:
 			char buf[256];
 			const ssize_t n = read(master, buf, sizeof buf);
 			if (n <= 0)
-				return shows(text);
+				return shown(text) >= count;
 			screen.append(buf, static_cast<std::size_t>(n));
 		}
 		return true;
 	}
+	void start()
+	{
+		std::vector<std::string> cmd = program_command();
+		std::vector<char *> argv = argv_of(cmd);
+		// Wine's console puts the terminal in raw mode itself once it is
+		// up; start it that way, so that an Enter typed before then is not
+		// already turned into a line feed by the terminal.
+		termios raw{};
+		cfmakeraw(&raw);
+		pid = forkpty(&master, nullptr, testing_windows_build() ? &raw : nullptr, nullptr);
+		ASSERT_GE(pid, 0);
+		if (pid == 0) {
+			// A terminal that speaks UTF-8, as today's terminals do.
+			setenv("LANG", "C.UTF-8", 1);
+			exec_program(root, argv);
+		}
+	}
+	// Types `keys` once `prompt` is on the screen for the `count`th time.
+	// Nothing is typed before: a prompt left in a buffer would leave this
+	// waiting. Enter is typed as a keyboard sends it, a carriage return.
+	bool type_at(const std::string &prompt, std::size_t count, const std::string &keys)
+	{
+		return wait_for(prompt, count) &&
+		       write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+	}
+	// The exit status, once the program has ended; `ok` false, or a
+	// program still running 20 s later, kills it.
+	int finish(bool ok)
+	{
+		EXPECT_TRUE(ok) << screen;
+		if (!ok)
+			kill(pid, SIGKILL);
+		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+		int st = 0;
+		while (waitpid(pid, &st, WNOHANG) != pid) {
+			if (std::chrono::steady_clock::now() > deadline) {
+				ADD_FAILURE() << "still running: " << screen;
+				kill(pid, SIGKILL);
+			}
+			// Keep the terminal drained meanwhile.
+			pollfd p{master, POLLIN, 0};
+			char buf[256];
+			if (poll(&p, 1, 100) > 0 && read(master, buf, sizeof buf) <= 0)
+				std::this_thread::sleep_for(std::chrono::milliseconds(10));
+		}
+		close(master);
+		return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+	}
+	std::set<std::string> files() const
+	{
+		std::set<std::string> names;
+		for (const auto &e : fs::directory_iterator(root))
+			names.insert(e.path().filename().string());
+		return names;
+	}
 	std::string screen;
+	int master = -1;
+	pid_t pid = -1;
 };
+
+const std::string IN_PROMPT = "Enter the binary input filename: ";
+const std::string OUT_PROMPT = "Enter the ASCII output filename: ";
 
 TEST_F(TerminalTest, PromptsAreShownBeforeTheNameIsTyped)
 {
 	const std::string data = random_bytes(77, 4);
 	write_file(root / "in.bin", data);
-	std::vector<std::string> cmd = program_command();
-	std::vector<char *> argv = argv_of(cmd);
-
-	// Wine's console puts the terminal in raw mode itself once it is up;
-	// start it that way, so that an Enter typed before then is not
-	// already turned into a line feed by the terminal.
-	termios raw{};
-	cfmakeraw(&raw);
-	int master = -1;
-	const pid_t pid = forkpty(&master, nullptr, testing_windows_build() ? &raw : nullptr, nullptr);
-	ASSERT_GE(pid, 0);
-	if (pid == 0)
-		exec_program(root, argv);
-	// Nothing is typed until the prompt is there: a prompt left in a
-	// buffer would leave this waiting. Enter is typed as a keyboard sends it,
-	// a carriage return.
-	const bool shown = wait_for(master, "Enter the binary input filename: ") &&
-			   write(master, "in.bin\r", 7) == 7 &&
-			   wait_for(master, "Enter the ASCII output filename: ") &&
-			   write(master, "out.txt\r", 8) == 8 &&
-			   wait_for(master, "Byte packing complete");
-	EXPECT_TRUE(shown) << screen;
-	if (!shown)
-		kill(pid, SIGKILL);
-	int st = 0;
-	waitpid(pid, &st, 0);
-	close(master);
-	EXPECT_TRUE(WIFEXITED(st) && WEXITSTATUS(st) == 0);
+	start();
+	const bool ok = type_at(IN_PROMPT, 1, "in.bin\r") && type_at(OUT_PROMPT, 1, "out.txt\r") &&
+			wait_for("Byte packing complete");
+	EXPECT_EQ(finish(ok), 0);
 	EXPECT_TRUE(same_bytes(read_file(root / "out.txt"), reference_listing(data)));
+}
+
+struct typed_names {
+	const char *what;
+	std::string input, output;
+};
+
+// Names typed at the console reach the file system as the characters
+// typed, also those outside the console's code page: the file created is
+// the one named, looked at from here by its UTF-8 name.
+TEST_F(TerminalTest, NamesAreOpenedAsTyped)
+{
+	const typed_names cases[] = {
+		{"accented letters", "caf\u00e9.bin", "r\u00e9sum\u00e9.txt"},
+		{"letters outside the code page", "\u017c\u00f3\u0142w.bin", "\u51fa\u529b.txt"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		const std::string data = random_bytes(1001, 8);
+		write_file(root / c.input, data);
+		screen.clear();
+		start();
+		const bool ok = type_at(IN_PROMPT, 1, c.input + "\r") &&
+				type_at(OUT_PROMPT, 1, c.output + "\r") && wait_for("Byte packing complete");
+		EXPECT_EQ(finish(ok), 0);
+		EXPECT_EQ(files(), (std::set<std::string>{c.input, c.output}));
+		EXPECT_TRUE(same_bytes(read_file(root / c.output), reference_listing(data)));
+		fs::remove(root / c.input);
+		fs::remove(root / c.output);
+	}
+}
+
+// The name field holds 63 bytes of UTF-8: 31 two-byte letters and one more
+// byte are taken whole; 32 such letters are refused, never cut short.
+TEST_F(TerminalTest, TheFieldHolds63BytesOfUtf8)
+{
+	std::string e31;
+	for (int i = 0; i < 31; ++i)
+		e31 += "\u00e9";
+	const std::string in63 = e31 + "x", out64 = e31 + "\u00e9";
+	const std::string data = random_bytes(99, 9);
+	write_file(root / in63, data);
+	start();
+	const bool ok = type_at(IN_PROMPT, 1, in63 + "\r") && type_at(OUT_PROMPT, 1, out64 + "\r") &&
+			type_at(OUT_PROMPT, 2, "out.txt\r") && wait_for("Byte packing complete");
+	EXPECT_EQ(finish(ok), 0);
+	EXPECT_NE(visible(screen).find(visible("ERROR - Cannot open file")), std::string::npos);
+	EXPECT_EQ(files(), (std::set<std::string>{in63, "out.txt"}));
+	EXPECT_TRUE(same_bytes(read_file(root / "out.txt"), reference_listing(data)));
+}
+
+// Ctrl+Z then Enter ends the input at a Windows console, as it does for
+// every program there: the run ends with status 1 and creates nothing.
+TEST_F(TerminalTest, CtrlZEndsTheInputAtAWindowsConsole)
+{
+	if (!testing_windows_build())
+		GTEST_SKIP() << "Ctrl+Z suspends the job at a POSIX terminal";
+	write_file(root / "in.bin", "ab");
+	start();
+	const bool ok = type_at(IN_PROMPT, 1, "in.bin\r") && type_at(OUT_PROMPT, 1, "\x1a\r");
+	EXPECT_EQ(finish(ok), 1);
+	EXPECT_EQ(files(), (std::set<std::string>{"in.bin"}));
 }
 
 // The same through pipes, where nothing but the program's own flush puts

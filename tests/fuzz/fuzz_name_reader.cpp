@@ -19,6 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	std::FILE *in = fmemopen(const_cast<std::uint8_t *>(data), size, "rb");
 	if (!in)
 		abort();
+	console_source src;
+	console_source_open(src, in);
 	std::size_t pos = 0;
 	for (;;) {
 		while (pos < size && separator(data[pos]))
@@ -29,7 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 		const std::string token(reinterpret_cast<const char *>(data) + start, pos - start);
 
 		char field[NAME_FIELD_SIZE];
-		const name_result r = read_name(in, field);
+		const name_result r = read_name(src, field);
 		const std::string name(field);
 		if (token.empty()) {
 			if (r != NAME_END || !name.empty())
