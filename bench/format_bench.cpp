@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "listing.h"
-#include "word_format.h"
+#include "word_format_kernels.h"
 
 namespace {
 
@@ -31,32 +31,19 @@ void format_block(benchmark::State &state)
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
 }
 
-void scalar(benchmark::State &state)
+// Each formatter through the dispatcher's entry, as the listing writer
+// calls it.
+void formatter(benchmark::State &state, word_formatter f)
 {
-	format_block<format_words_scalar>(state);
-}
-
-void ssse3(benchmark::State &state)
-{
-	if (!format_words_ssse3_usable()) {
-		state.SkipWithError("no SSSE3 on this CPU or build");
+	if (!select_word_formatter(f)) {
+		state.SkipWithError("this CPU or build does not run it");
 		return;
 	}
-	format_block<format_words_ssse3>(state);
-}
-
-void avx2(benchmark::State &state)
-{
-	if (!format_words_avx2_usable()) {
-		state.SkipWithError("no AVX2 on this CPU or build");
-		return;
-	}
-	format_block<format_words_avx2>(state);
+	format_block<format_words>(state);
 }
 
 } // namespace
 
-BENCHMARK(scalar)->Arg(4096)->Arg(LISTING_BLOCK)->Arg(1 << 20);
-BENCHMARK(ssse3)->Arg(4096)->Arg(LISTING_BLOCK)->Arg(1 << 20);
-BENCHMARK(avx2)->Arg(4096)->Arg(LISTING_BLOCK)->Arg(1 << 20);
+BENCHMARK_CAPTURE(formatter, scalar, WORD_FORMAT_SCALAR)->Arg(4096)->Arg(LISTING_BLOCK)->Arg(1 << 20);
+BENCHMARK_CAPTURE(formatter, ssse3, WORD_FORMAT_SSSE3)->Arg(4096)->Arg(LISTING_BLOCK)->Arg(1 << 20);
 BENCHMARK_MAIN();

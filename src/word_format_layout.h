@@ -1,72 +1,96 @@
-// The byte layout of the vectorised formatters: how 16 words (32 input
-// bytes, four registers of hex digits) become nine 16-byte output chunks.
+// The byte layout of the vectorised formatters, derived from the line's
+// shape: how the hex digits of 4-word digit registers become 16-byte
+// output chunks.
 #ifndef BYTEPACK_WORD_FORMAT_LAYOUT_H
 #define BYTEPACK_WORD_FORMAT_LAYOUT_H
 
-#include <array>
 #include <cstdint>
+
+#include "word_format.h"
+
+// Each kernel entry realigns its own stack: 32-bit Windows promises only 4
+// bytes where vector registers may be spilled.
+#if defined(__i386__)
+#define WORD_KERNEL __attribute__((force_align_arg_pointer))
+#else
+#define WORD_KERNEL
+#endif
 
 namespace word_layout {
 
-// Output byte g of a 16-word group belongs to line g / 9, column g % 9.
-// Columns 2..5 are the digits: high byte's pair first, then the low byte's.
-// The digits of words 4r..4r+3 sit in digit register r: for local word j,
-// byte 2j's digits at 4j, 4j+1 and byte 2j+1's at 4j+2, 4j+3.
+// A line, with its four digits left open, and where they start.
+constexpr char line_template[] = "0x\0\0\0\0,\r\n";
+static_assert(sizeof line_template - 1 == LINE_SIZE, "the template is one line");
+constexpr int DIGITS_AT = 2;
+
+constexpr int CHUNK = 16;               // bytes of one 128-bit store
+constexpr int WORDS_PER_REG = CHUNK / 4; // a digit register: 16 digits, 4 words
+constexpr int GROUP_WORDS = 16;         // words of one SSSE3 step: 32 input bytes
+constexpr int GROUP_BYTES = GROUP_WORDS * static_cast<int>(LINE_SIZE);
+constexpr int GROUP_CHUNKS = GROUP_BYTES / CHUNK;
+static_assert(GROUP_BYTES % CHUNK == 0, "a group of lines fills whole chunks");
+
+// Digit register r holds the digits of words 4r..4r+3, in input order, each
+// input byte's high digit first: input byte b at digits 2b, 2b+1. Output
+// byte g (counted from a group's start) takes byte digit_source(g, r) of
+// register r, or 0x80 (zero) when its digit is in another register or it
+// is no digit at all.
 constexpr int digit_source(int g, int r)
 {
-	const int line = g / 9, col = g % 9;
-	if (col < 2 || col > 5 || line / 4 != r)
-		return 0x80; // zero from this register
-	const int j = line % 4;
-	const int pick[4] = {2, 3, 0, 1};
-	return 4 * j + pick[col - 2];
+	const int line = g / static_cast<int>(LINE_SIZE), col = g % static_cast<int>(LINE_SIZE);
+	if (col < DIGITS_AT || col >= DIGITS_AT + 4 || line / WORDS_PER_REG != r)
+		return 0x80;
+	// A word is printed high byte first: the pair's second byte, then its first.
+	const int byte = 2 * (line % WORDS_PER_REG) + (col - DIGITS_AT < 2 ? 1 : 0);
+	return 2 * byte + (col - DIGITS_AT) % 2;
 }
 
-constexpr std::array<std::uint8_t, 16> shuffle_mask(int chunk, int r)
+// Whether output chunk c takes anything from register r.
+constexpr bool chunk_uses(int c, int r)
 {
-	std::array<std::uint8_t, 16> m{};
-	for (int p = 0; p < 16; ++p)
-		m[p] = static_cast<std::uint8_t>(digit_source(16 * chunk + p, r));
+	for (int p = 0; p < CHUNK; ++p)
+		if (digit_source(CHUNK * c + p, r) != 0x80)
+			return true;
+	return false;
+}
+
+constexpr int first_reg_of(int c)
+{
+	int r = 0;
+	while (!chunk_uses(c, r))
+		++r;
+	return r;
+}
+
+constexpr int regs_used(int c)
+{
+	int n = 0;
+	for (int r = 0; r < GROUP_WORDS / WORDS_PER_REG; ++r)
+		n += chunk_uses(c, r) ? 1 : 0;
+	return n;
+}
+
+// The mask that picks chunk c's digits out of register r, and the chunk's
+// fixed characters.
+struct chunk_bytes {
+	std::uint8_t b[CHUNK];
+};
+
+constexpr chunk_bytes shuffle_mask(int c, int r)
+{
+	chunk_bytes m{};
+	for (int p = 0; p < CHUNK; ++p)
+		m.b[p] = static_cast<std::uint8_t>(r < 0 ? 0x80 : digit_source(CHUNK * c + p, r));
 	return m;
 }
 
-constexpr std::array<std::uint8_t, 16> line_template(int chunk)
+constexpr chunk_bytes fixed_bytes(int c)
 {
-	const char fixed[9] = {'0', 'x', 0, 0, 0, 0, ',', '\r', '\n'};
-	std::array<std::uint8_t, 16> t{};
-	for (int p = 0; p < 16; ++p)
-		t[p] = static_cast<std::uint8_t>(fixed[(16 * chunk + p) % 9]);
+	chunk_bytes t{};
+	for (int p = 0; p < CHUNK; ++p)
+		t.b[p] = static_cast<std::uint8_t>(line_template[(CHUNK * c + p) % LINE_SIZE]);
 	return t;
 }
-
-// Which digit registers feed each of the nine chunks: the first, and
-// whether the next one does too.
-inline constexpr int first_reg[9] = {0, 0, 0, 1, 1, 2, 2, 3, 3};
-inline constexpr bool two_regs[9] = {false, false, true, false, true, false, true, false, false};
-
-struct chunk_tables {
-	alignas(16) std::uint8_t first[9][16];
-	alignas(16) std::uint8_t second[9][16];
-	alignas(16) std::uint8_t fixed[9][16];
-};
-
-constexpr chunk_tables make_tables()
-{
-	chunk_tables t{};
-	for (int k = 0; k < 9; ++k) {
-		const auto a = shuffle_mask(k, first_reg[k]);
-		const auto b = shuffle_mask(k, first_reg[k] + 1);
-		const auto f = line_template(k);
-		for (int p = 0; p < 16; ++p) {
-			t.first[k][p] = a[p];
-			t.second[k][p] = two_regs[k] ? b[p] : 0x80;
-			t.fixed[k][p] = f[p];
-		}
-	}
-	return t;
-}
-
-inline constexpr chunk_tables tables = make_tables();
 
 } // namespace word_layout
 

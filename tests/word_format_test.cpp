@@ -1,7 +1,10 @@
-// Every formatter gives exactly the bytes of the scalar reference.
-#include "word_format.h"
+// Every formatter gives exactly the bytes of the scalar reference, run
+// through the dispatcher's own entry.
+#include "word_format_kernels.h"
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "temp_dir.h"
 
@@ -11,13 +14,6 @@ std::string scalar(const std::string &in)
 {
 	std::string out(in.size() / 2 * LINE_SIZE, '\0');
 	format_words_scalar(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0]);
-	return out;
-}
-
-std::string dispatched(const std::string &in)
-{
-	std::string out(in.size() / 2 * LINE_SIZE, '\0');
-	format_words(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0]);
 	return out;
 }
 
@@ -46,54 +42,77 @@ TEST(WordFormatTest, LoneByteHasAZeroHighHalf)
 	}
 }
 
-// Each vectorised formatter, run where the CPU has its instructions.
-struct vector_formatter {
+struct formatter_case {
 	const char *name;
-	bool (*usable)();
-	char *(*format)(const unsigned char *, std::size_t, char *);
+	word_formatter f;
 };
 
-class VectorFormatTest : public ::testing::TestWithParam<vector_formatter> {
+// Each formatter, selected for the dispatcher where this build has it and
+// this CPU runs it; afterwards the dispatcher's own choice again.
+class FormatterTest : public ::testing::TestWithParam<formatter_case> {
 protected:
 	void SetUp() override
 	{
-		if (!GetParam().usable())
+		if (!select_word_formatter(GetParam().f))
 			GTEST_SKIP() << "this CPU or build has no " << GetParam().name;
 	}
-	std::string format(const std::string &in)
+	void TearDown() override
 	{
-		std::string out(in.size() / 2 * LINE_SIZE, '\0');
-		char *end = GetParam().format(reinterpret_cast<const unsigned char *>(in.data()),
-					      in.size() / 2, &out[0]);
-		EXPECT_EQ(end, out.data() + out.size());
-		return out;
+		for (word_formatter f : {WORD_FORMAT_SSSE3, WORD_FORMAT_SCALAR})
+			if (select_word_formatter(f))
+				break;
 	}
 };
 
-TEST_P(VectorFormatTest, MatchesSnprintfForEveryWord)
+TEST_P(FormatterTest, MatchesSnprintfForEveryWord)
 {
 	const std::string in = all_words();
-	EXPECT_TRUE(same_bytes(format(in), reference_listing(in)));
-	EXPECT_TRUE(same_bytes(dispatched(in), reference_listing(in)));
+	std::string out(in.size() / 2 * LINE_SIZE, '\0');
+	char *end = format_words(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0]);
+	EXPECT_EQ(end, out.data() + out.size());
+	EXPECT_TRUE(same_bytes(out, reference_listing(in)));
 }
 
-// Every length from 0 to a few hundred bytes, at every alignment of the
-// source within a 16-byte line, so tails and unaligned loads are covered.
-TEST_P(VectorFormatTest, MatchesScalarAtEveryLengthAndAlignment)
+// Sources and destinations at every offset 0-31 inside one buffer each, so
+// no load or store may assume an alignment; every length up to more than
+// eight vector steps, so every tail is covered; nothing is written
+// outside the destination.
+TEST_P(FormatterTest, MatchesScalarAtEveryLengthAndOffset)
 {
-	const std::string pool = random_bytes(600, 11);
-	for (std::size_t offset = 0; offset < 16; ++offset)
-		for (std::size_t n = 0; n <= 400; ++n) {
-			const std::string in = pool.substr(offset, n);
-			ASSERT_TRUE(same_bytes(format(in), scalar(in))) << n << " bytes at offset " << offset;
-		}
+	const std::string pool = random_bytes(32 + 2 * 140, 11);
+	std::vector<char> space(32 + 140 * LINE_SIZE + 32);
+	for (std::size_t from = 0; from < 32; ++from)
+		for (std::size_t to = 0; to < 32; ++to)
+			for (std::size_t words = 0; words <= 140; ++words) {
+				const auto *src = reinterpret_cast<const unsigned char *>(pool.data() + from);
+				std::memset(space.data(), '#', space.size());
+				char *dst = space.data() + to;
+				char *end = format_words(src, words, dst);
+				const std::string expected = scalar(pool.substr(from, 2 * words));
+				ASSERT_EQ(end, dst + words * LINE_SIZE) << words << " words";
+				ASSERT_TRUE(same_bytes(std::string(dst, end), expected))
+					<< words << " words from offset " << from << " to offset " << to;
+				ASSERT_EQ(std::string(space.data(), dst), std::string(to, '#'));
+				ASSERT_EQ(std::string(end, space.data() + space.size()),
+					  std::string(static_cast<std::size_t>(space.data() + space.size() - end), '#'));
+			}
 }
 
-INSTANTIATE_TEST_SUITE_P(Formatters, VectorFormatTest,
-			 ::testing::Values(vector_formatter{"ssse3", format_words_ssse3_usable,
-							    format_words_ssse3},
-					   vector_formatter{"avx2", format_words_avx2_usable,
-							    format_words_avx2}),
+INSTANTIATE_TEST_SUITE_P(Formatters, FormatterTest,
+			 ::testing::Values(formatter_case{"scalar", WORD_FORMAT_SCALAR},
+					   formatter_case{"ssse3", WORD_FORMAT_SSSE3}),
 			 [](const auto &info) { return std::string(info.param.name); });
+
+// Only a formatter this build holds and this CPU runs can be selected, and
+// the scalar one always can.
+TEST(WordFormatChoiceTest, OnlyUsableFormattersAreSelected)
+{
+	EXPECT_TRUE(word_formatter_usable(WORD_FORMAT_SCALAR));
+	for (word_formatter f : {WORD_FORMAT_SCALAR, WORD_FORMAT_SSSE3})
+		EXPECT_EQ(select_word_formatter(f), word_formatter_usable(f)) << f;
+#ifndef BYTEPACK_X86_KERNELS
+	EXPECT_FALSE(word_formatter_usable(WORD_FORMAT_SSSE3));
+#endif
+}
 
 } // namespace

@@ -7,7 +7,7 @@
 
 #include "listing_blocks.h"
 #include "reference_listing.h"
-#include "word_format.h"
+#include "word_format_kernels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -19,17 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	std::string scalar(input.size() / 2 * LINE_SIZE, '\0'), vector = scalar;
 	const auto *src = reinterpret_cast<const unsigned char *>(input.data());
 	format_words_scalar(src, input.size() / 2, &scalar[0]);
-	if (format_words_ssse3_usable()) {
-		format_words_ssse3(src, input.size() / 2, &vector[0]);
-		if (vector != scalar)
-			abort();
-	}
-	if (format_words_avx2_usable()) {
+	for (word_formatter f : {WORD_FORMAT_SSSE3}) {
+		if (!select_word_formatter(f))
+			continue;
 		vector.assign(vector.size(), '\0');
-		format_words_avx2(src, input.size() / 2, &vector[0]);
+		format_words(src, input.size() / 2, &vector[0]);
 		if (vector != scalar)
 			abort();
 	}
+	// The listing below with the dispatcher's own choice.
+	for (word_formatter f : {WORD_FORMAT_SSSE3, WORD_FORMAT_SCALAR})
+		if (select_word_formatter(f))
+			break;
 
 	std::FILE *in = input.empty() ? std::fopen("/dev/null", "rb")
 				      : fmemopen(const_cast<char *>(input.data()), input.size(), "rb");
