@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include <poll.h>
@@ -21,24 +22,20 @@ std::vector<std::string> program_command()
 {
 	// Wine's own diagnostics would mix with the program's standard error.
 	setenv("WINEDEBUG", "-all", 1);
-	std::vector<std::string> cmd;
-	const char *env = std::getenv("BYTEPACK_E2E_COMMAND");
-	if (!env || !*env)
+	if (!testing_windows_build())
 		return {BYTEPACK_PROGRAM};
-	std::string s = env;
-	for (std::size_t start = 0;;) {
-		const std::size_t bar = s.find('|', start);
-		cmd.push_back(s.substr(start, bar - start));
-		if (bar == std::string::npos)
-			return cmd;
-		start = bar + 1;
-	}
+#ifdef BYTEPACK_WINDOWS_PROGRAM
+	setenv("WINEPREFIX", BYTEPACK_WINE_PREFIX, 1);
+	return {BYTEPACK_WINE, BYTEPACK_WINDOWS_PROGRAM};
+#else
+	return {BYTEPACK_PROGRAM};
+#endif
 }
 
 bool testing_windows_build()
 {
-	const std::string program = program_command().back();
-	return program.size() > 4 && program.compare(program.size() - 4, 4, ".exe") == 0;
+	const char *target = std::getenv("BYTEPACK_E2E_TARGET");
+	return target && std::strcmp(target, "windows") == 0;
 }
 
 std::vector<char *> argv_of(std::vector<std::string> &words)

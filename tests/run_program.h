@@ -23,9 +23,10 @@ struct run_result {
 	std::string out, err;
 };
 
-// The command that starts the program: BYTEPACK_E2E_COMMAND split at '|'
-// (for example "wine|path/bytepack.exe"), else the native build. Also
-// quiets Wine's diagnostics for the children to come.
+// The command that starts the program under test: the native build, or,
+// with BYTEPACK_E2E_TARGET=windows, the Windows build under Wine in the
+// build's own prefix. Also quiets Wine's diagnostics for the children to
+// come.
 std::vector<std::string> program_command();
 
 // Pointers into `words` for execvp, made before fork: the child of a test
@@ -35,8 +36,7 @@ std::vector<char *> argv_of(std::vector<std::string> &words);
 // In the child, after its redirections: starts the program in `work`.
 [[noreturn]] void exec_program(const std::filesystem::path &work, std::vector<char *> &argv);
 
-// True when the program under test is the Windows build (its command ends
-// in an .exe, started through Wine).
+// True when the program under test is the Windows build.
 bool testing_windows_build();
 
 

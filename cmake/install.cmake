@@ -1,0 +1,43 @@
+# Install rules and packages: a .deb on Linux, a zip for Windows.
+include(GNUInstallDirs)
+
+set(CPACK_PACKAGE_NAME bytepack)
+set(CPACK_PACKAGE_VENDOR "The bytepack developers")
+set(CPACK_PACKAGE_CONTACT "The bytepack developers <maintainers@example.org>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
+set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  # The archive holds the program, the README and the licence at its top,
+  # the texts with CR LF line ends.
+  install(TARGETS bytepack RUNTIME DESTINATION .)
+  configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  install(FILES "${PROJECT_BINARY_DIR}/README.txt" "${PROJECT_BINARY_DIR}/LICENSE.txt"
+    DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_PACKAGE_FILE_NAME "bytepack-${PROJECT_VERSION}-win32")
+else()
+  install(TARGETS bytepack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES docs/bytepack.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES packaging/copyright packaging/changelog
+    DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
+bytepack asks at the console for a binary input file and a text output
+file, then writes every pair of input bytes, the first byte as the low
+half, as one line 0xhhhh, ended by CR LF: a listing to paste between the
+braces of a C array or into assembler sources. It never truncates a file
+before it knows that the file is neither its input nor one of the
+console's own files, and it reports every failed read or write.")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+  set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/gzip_docs.cmake")
+endif()
+include(CPack)
