@@ -6,7 +6,6 @@ set(CPACK_PACKAGE_VENDOR "The bytepack developers")
 set(CPACK_PACKAGE_CONTACT "The bytepack developers <maintainers@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
-set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   # The archive holds the program, the README and the licence at its top,
@@ -16,6 +15,8 @@ if(WIN32)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/README.txt" "${PROJECT_BINARY_DIR}/LICENSE.txt"
     DESTINATION .)
+  # Stripped already when linked: stripping again would stamp the time.
+  set(CPACK_STRIP_FILES OFF)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
   set(CPACK_PACKAGE_FILE_NAME "bytepack-${PROJECT_VERSION}-win32")
@@ -24,14 +25,14 @@ else()
   install(FILES docs/bytepack.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES packaging/copyright packaging/changelog
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  set(CPACK_STRIP_FILES ON)
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PROJECT_DESCRIPTION}
-bytepack asks at the console for a binary input file and a text output
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "bytepack asks at the console for a binary input file and a text output
 file, then writes every pair of input bytes, the first byte as the low
 half, as one line 0xhhhh, ended by CR LF: a listing to paste between the
 braces of a C array or into assembler sources. It never truncates a file
