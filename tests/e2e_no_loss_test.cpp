@@ -206,11 +206,7 @@ TEST_F(E2eNoLossTest, AnOutputPipeWhoseReaderLeavesIsAWriteError)
 		close(fd);
 	});
 	const run_result r = run("in.bin listing.pipe");
-	// Should the program never have opened the pipe, the reader still
-	// waits for a writer: be one.
-	const int unblock = open((work / "listing.pipe").c_str(), O_WRONLY | O_NONBLOCK);
-	if (unblock >= 0)
-		close(unblock);
+	release_fifo_reader(work / "listing.pipe");
 	reader.join();
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, console(IN + OUT));

@@ -38,6 +38,13 @@ bool testing_windows_build()
 	return target && std::strcmp(target, "windows") == 0;
 }
 
+void release_fifo_reader(const fs::path &p)
+{
+	const int fd = open(p.c_str(), O_WRONLY | O_NONBLOCK);
+	if (fd >= 0)
+		close(fd);
+}
+
 std::vector<char *> argv_of(std::vector<std::string> &words)
 {
 	std::vector<char *> argv;

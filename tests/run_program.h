@@ -36,6 +36,10 @@ std::vector<char *> argv_of(std::vector<std::string> &words);
 // In the child, after its redirections: starts the program in `work`.
 [[noreturn]] void exec_program(const std::filesystem::path &work, std::vector<char *> &argv);
 
+// A reader of the FIFO `p` still waits for a writer should the program
+// never have opened it: this is one, which opens and leaves at once.
+void release_fifo_reader(const std::filesystem::path &p);
+
 // True when the program under test is the Windows build.
 bool testing_windows_build();
 
