@@ -22,7 +22,9 @@ if(WIN32)
   set(CPACK_PACKAGE_FILE_NAME "bytepack-${PROJECT_VERSION}-win32")
 else()
   install(TARGETS bytepack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES docs/bytepack.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # The manual page carries the project's version.
+  configure_file(docs/bytepack.1.in bytepack.1 @ONLY)
+  install(FILES "${PROJECT_BINARY_DIR}/bytepack.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES packaging/copyright packaging/changelog
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
   set(CPACK_STRIP_FILES ON)
