@@ -3,6 +3,7 @@
 #include "word_format_kernels.h"
 
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,11 @@ struct formatter_case {
 	const char *name;
 	word_formatter f;
 };
+
+void PrintTo(const formatter_case &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 // Each formatter, selected for the dispatcher where this build has it and
 // this CPU runs it; afterwards the dispatcher's own choice again.
