@@ -11,21 +11,13 @@ slow_rounds=${3:-3}   # runs of the slow peers
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$here/build-bench}
 
-missing=()
-for tool in hyperfine hexdump awk; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-for prog in bytepack bench/bare_write bench/byte_reference; do
-  [ -x "$build/$prog" ] || missing+=("$build/$prog (cmake -S . -B build-bench -DBYTEPACK_BENCH=ON && cmake --build build-bench)")
-done
-if ((${#missing[@]})); then
-  printf 'missing: %s\n' "${missing[@]}" >&2
-  exit 1
-fi
+. "$here/bench/common.sh"
 
-base=/dev/shm
-[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
-dir=$(mktemp -d "$base/bytepack-bench.XXXXXX")
+need_tools hyperfine hexdump awk
+need_programs "$build/bytepack" "$build/bench/bare_write" "$build/bench/byte_reference"
+stop_if_missing
+
+make_scratch bytepack-bench
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 
@@ -63,7 +55,6 @@ for ((i = 0; i < slow_rounds; i++)); do
   echo "$(time_one "$ref") $(time_one "$hexd")" >> slow
 done
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 t_bare=$(awk '{ print $1 }' pairs | median)
 t_pack=$(awk '{ print $2 }' pairs | median)
 ratio=$(awk '{ print $2 / $1 }' pairs | median)

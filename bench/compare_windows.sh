@@ -14,21 +14,13 @@ build=${BUILD:-$here/build-bench}
 exe=$build/windows/bytepack.exe
 loop=$build/windows/bench/write_loop.exe
 
-missing=()
-for tool in wine awk /usr/bin/time; do
-  command -v "$tool" >/dev/null || missing+=("$tool")
-done
-for f in "$exe" "$loop"; do
-  [ -f "$f" ] || missing+=("$f (cmake -S . -B build-bench -DBYTEPACK_BENCH=ON && cmake --build build-bench)")
-done
-if ((${#missing[@]})); then
-  printf 'missing: %s\n' "${missing[@]}" >&2
-  exit 1
-fi
+. "$here/bench/common.sh"
 
-base=/dev/shm
-[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
-dir=$(mktemp -d "$base/bytepack-bench.XXXXXX")
+need_tools wine wineserver awk /usr/bin/time
+need_programs "$exe" "$loop"
+stop_if_missing
+
+make_scratch bytepack-bench
 export WINEPREFIX=$dir/wine-prefix WINEDEBUG=-all
 trap 'wineserver -k 2>/dev/null; rm -rf "$dir"' EXIT
 cd "$dir"
@@ -62,7 +54,6 @@ for ((i = 0; i < rounds; i++)); do
   else p=$(time_one "$pack"); l=$(time_one "$limit"); fi
   echo "$l $p" >> pairs
 done
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 echo "input: $size_mib MiB of random bytes; listing: $(( (bytes + 1) / 2 * 9 )) bytes; files in $base; under $(wine --version)"
 printf '%-28s %12s %12s\n' command "elapsed s" "CPU s"
 printf '%-28s %12.3f %12.3f\n' "WriteFile loop (the limit)" "$(awk '{ print $1 }' pairs | median)" \

@@ -6,12 +6,13 @@ set -euo pipefail
 large_mib=${1:-1024}
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$here/build-bench}
-[ -x /usr/bin/time ] || { echo "missing: /usr/bin/time" >&2; exit 1; }
-[ -x "$build/bytepack" ] || { echo "missing: $build/bytepack" >&2; exit 1; }
+. "$here/bench/common.sh"
 
-base=/dev/shm
-[ -d "$base" ] && [ -w "$base" ] || base=${TMPDIR:-/tmp}
-dir=$(mktemp -d "$base/bytepack-mem.XXXXXX")
+need_tools /usr/bin/time
+need_programs "$build/bytepack"
+stop_if_missing
+
+make_scratch bytepack-mem
 trap 'rm -rf "$dir"' EXIT
 cd "$dir"
 printf 'in.bin\nout.txt\n' > names

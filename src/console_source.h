@@ -11,12 +11,16 @@
 
 struct console_source {
 	std::FILE *stream;
-	name_form form;     // how the names read from here are to be opened
-	void *console;      // the console's input handle, when form is NAME_UTF8
-	unsigned char buf[4 * 512]; // UTF-8 of the characters read, not yet taken
+	name_form form; // how the names read from here are to be opened
+#ifdef _WIN32
+	// Used when form is NAME_UTF8: the console's input handle and the
+	// UTF-8 of the characters read from it and not yet taken.
+	void *console;
+	unsigned char buf[4 * 512];
 	std::size_t pos, len;
 	unsigned high_surrogate; // a pair's first half, waiting for its second
 	bool ended, failed;
+#endif
 };
 
 // Reads from `stream`; on Windows, from its console when it is one.

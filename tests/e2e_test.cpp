@@ -27,10 +27,7 @@ protected:
 	}
 	std::set<std::string> files() const
 	{
-		std::set<std::string> names;
-		for (const auto &e : fs::directory_iterator(work))
-			names.insert(e.path().filename().string());
-		return names;
+		return files_in(work);
 	}
 	void expect_complete(const run_result &r, const std::string &dialogue,
 			     const char *out_name = "out.txt")

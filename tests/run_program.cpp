@@ -211,14 +211,6 @@ void type_into(live_program &p, const std::string &bytes)
 	writer.join();
 }
 
-static std::size_t occurrences(const std::string &s, const std::string &text)
-{
-	std::size_t n = 0;
-	for (std::size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size()))
-		++n;
-	return n;
-}
-
 bool wait_for_output(live_program &p, const std::string &text, std::size_t count)
 {
 	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);

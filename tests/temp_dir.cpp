@@ -24,6 +24,22 @@ void write_file(const fs::path &p, const std::string &bytes)
 	ASSERT_TRUE(f.good()) << p;
 }
 
+std::set<std::string> files_in(const fs::path &folder)
+{
+	std::set<std::string> names;
+	for (const auto &e : fs::directory_iterator(folder))
+		names.insert(e.path().filename().string());
+	return names;
+}
+
+std::size_t occurrences(const std::string &s, const std::string &text)
+{
+	std::size_t n = 0;
+	for (std::size_t at = s.find(text); at != std::string::npos; at = s.find(text, at + text.size()))
+		++n;
+	return n;
+}
+
 static std::string excerpt(const std::string &s, std::size_t at)
 {
 	std::string e;

@@ -3,7 +3,9 @@
 #ifndef BYTEPACK_TESTS_TEMP_DIR_H
 #define BYTEPACK_TESTS_TEMP_DIR_H
 
+#include <cstddef>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -12,6 +14,12 @@
 
 std::string read_file(const std::filesystem::path &p);
 void write_file(const std::filesystem::path &p, const std::string &bytes);
+
+// The names of everything in `folder`.
+std::set<std::string> files_in(const std::filesystem::path &folder);
+
+// How often `text` stands in `s`, not overlapping.
+std::size_t occurrences(const std::string &s, const std::string &text);
 
 
 // Exact equality of two byte strings, reported as the first offset where

@@ -43,11 +43,7 @@ protected:
 	}
 	std::size_t shown(const std::string &text) const
 	{
-		const std::string v = visible(screen), t = visible(text);
-		std::size_t n = 0;
-		for (std::size_t at = v.find(t); at != std::string::npos; at = v.find(t, at + t.size()))
-			++n;
-		return n;
+		return occurrences(visible(screen), visible(text));
 	}
 	// Reads the terminal until `text` is on it `count` times; false after
 	// 20 s or when the program has gone.
@@ -118,10 +114,7 @@ protected:
 	}
 	std::set<std::string> files() const
 	{
-		std::set<std::string> names;
-		for (const auto &e : fs::directory_iterator(root))
-			names.insert(e.path().filename().string());
-		return names;
+		return files_in(root);
 	}
 	std::string screen;
 	int master = -1;
