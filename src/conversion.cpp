@@ -1,7 +1,6 @@
 // The run's story: input file, output file, listing, closing, report.
 #include "conversion.h"
 
-#include "console_source.h"
 #include "listing.h"
 #include "name_reader.h"
 #include "platform.h"

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "console_source.h"
+#include "platform.h"
 
 // The name field: a name of at most 63 bytes and its terminating NUL.
 constexpr std::size_t NAME_FIELD_SIZE = 64;

@@ -1,5 +1,6 @@
-// What the standard library's streams cannot tell or do: file kinds,
-// identity, opening without truncating, emptying.
+// What the standard library's streams cannot tell or do, as each system
+// provides it (posix.cpp, windows.cpp): the console's bytes, file kinds and
+// identity, opening without truncating, emptying, sizes.
 #ifndef BYTEPACK_PLATFORM_H
 #define BYTEPACK_PLATFORM_H
 
@@ -12,6 +13,27 @@ enum name_form {
 	NAME_NATIVE_BYTES,
 	NAME_UTF8
 };
+
+// Where the name reader takes its bytes: a Windows console, read as the
+// characters typed and handed on as UTF-8, or else the stream's bytes
+// unchanged. A process has one console: opening a source on it starts its
+// reading afresh.
+struct console_source {
+	std::FILE *stream;
+	name_form form; // how the names read from here are to be opened
+};
+
+// Reads from `stream`; on Windows, from its console when it is one.
+void console_source_open(console_source &src, std::FILE *stream);
+
+// The next byte, or EOF at the end of the input or after a failed read.
+int console_get(console_source &src);
+
+// Gives back the byte just taken, to be taken again next.
+void console_unget(console_source &src, int c);
+
+// True when the input failed rather than ended.
+bool console_failed(console_source &src);
 
 // The named file opened for binary reading; null when it does not open,
 // or when a NAME_UTF8 name is no valid UTF-8.
@@ -44,5 +66,10 @@ bool truncate_to_empty(std::FILE *f);
 // The size of a regular file, or -1 for anything else or when it cannot
 // be read.
 long long regular_file_size(std::FILE *f);
+
+// A reader that leaves a pipe, or a file-size limit, would otherwise kill
+// the process mid-listing without a word where the system signals them;
+// ignored, they become the failed writes that the run reports.
+void ignore_write_signals();
 
 #endif
