@@ -2,7 +2,6 @@
 #include "conversion.h"
 
 #include "listing.h"
-#include "name_reader.h"
 #include "platform.h"
 #include "prompt.h"
 
@@ -21,12 +20,11 @@ int convert(std::FILE *console_in, std::FILE *console_out, std::FILE *errors)
 {
 	console_source typed;
 	console_source_open(typed, console_in);
-	char name[NAME_FIELD_SIZE];
-	std::FILE *in = ask_input_file(name, typed, console_out);
+	std::FILE *in = ask_input_file(typed, console_out);
 	if (!in)
 		return 1;
 	const long long in_size = regular_file_size(in);
-	std::FILE *out = ask_output_file(name, in, typed, console_out);
+	std::FILE *out = ask_output_file(typed, console_out, in);
 	if (!out) {
 		std::fclose(in);
 		return 1;

@@ -7,12 +7,12 @@
 #include "platform.h"
 
 // An existing file, opened for binary reading; null when it does not open
-// or is a folder. `form` says how the name's bytes reach the system.
-std::FILE *open_input(const char *name, name_form form);
+// or is a folder.
+std::FILE *open_input(const typed_name &name);
 
 // The output, created or emptied and open for binary writing; null when it
 // does not open, or may be the already open input or the file or pipe
 // behind a standard stream, which is then left untouched.
-std::FILE *open_output(const char *name, name_form form, std::FILE *input);
+std::FILE *open_output(const typed_name &name, std::FILE *input);
 
 #endif

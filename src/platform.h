@@ -4,6 +4,7 @@
 #ifndef BYTEPACK_PLATFORM_H
 #define BYTEPACK_PLATFORM_H
 
+#include <cstddef>
 #include <cstdio>
 
 // How a name's bytes are handed to the system: unchanged to its narrow
@@ -12,6 +13,15 @@
 enum name_form {
 	NAME_NATIVE_BYTES,
 	NAME_UTF8
+};
+
+// The name field: a name of at most 63 bytes and its terminating NUL.
+constexpr std::size_t NAME_FIELD_SIZE = 64;
+
+// A name as typed at a prompt: its bytes and how they are to be opened.
+struct typed_name {
+	char bytes[NAME_FIELD_SIZE];
+	name_form form;
 };
 
 // Where the name reader takes its bytes: a Windows console, read as the
@@ -37,13 +47,13 @@ bool console_failed(console_source &src);
 
 // The named file opened for binary reading; null when it does not open,
 // or when a NAME_UTF8 name is no valid UTF-8.
-std::FILE *open_for_reading(const char *name, name_form form);
+std::FILE *open_for_reading(const typed_name &name);
 
 // The named file opened for binary writing, created when missing, neither
 // truncated nor in append mode: it is checked before anything of it is
 // lost, and two runs writing it at once write the same bytes at the same
 // offsets. Null when it does not open, or is no valid UTF-8 as above.
-std::FILE *open_for_writing(const char *name, name_form form);
+std::FILE *open_for_writing(const typed_name &name);
 
 // True when the open stream is a folder.
 bool is_folder(std::FILE *f);

@@ -30,14 +30,14 @@ bool console_failed(console_source &src)
 	return std::ferror(src.stream) != 0;
 }
 
-std::FILE *open_for_reading(const char *name, name_form)
+std::FILE *open_for_reading(const typed_name &name)
 {
-	return std::fopen(name, "rb");
+	return std::fopen(name.bytes, "rb");
 }
 
-std::FILE *open_for_writing(const char *name, name_form)
+std::FILE *open_for_writing(const typed_name &name)
 {
-	const int fd = open(name, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+	const int fd = open(name.bytes, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
 	if (fd < 0)
 		return nullptr;
 	std::FILE *f = fdopen(fd, "wb");

@@ -137,26 +137,27 @@ bool console_failed(console_source &src)
 }
 
 // A name of at most 63 bytes has at most 63 UTF-16 units.
-static bool wide_name(const char *name, wchar_t (&wide)[64])
+static bool wide_name(const typed_name &name, wchar_t (&wide)[NAME_FIELD_SIZE])
 {
-	return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name, -1, wide, 64) > 0;
+	return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.bytes, -1, wide,
+				   NAME_FIELD_SIZE) > 0;
 }
 
-std::FILE *open_for_reading(const char *name, name_form form)
+std::FILE *open_for_reading(const typed_name &name)
 {
-	if (form == NAME_NATIVE_BYTES)
-		return std::fopen(name, "rb");
-	wchar_t wide[64];
+	if (name.form == NAME_NATIVE_BYTES)
+		return std::fopen(name.bytes, "rb");
+	wchar_t wide[NAME_FIELD_SIZE];
 	return wide_name(name, wide) ? _wfopen(wide, L"rb") : nullptr;
 }
 
-std::FILE *open_for_writing(const char *name, name_form form)
+std::FILE *open_for_writing(const typed_name &name)
 {
 	const int flags = _O_WRONLY | _O_CREAT | _O_BINARY, mode = _S_IREAD | _S_IWRITE;
-	wchar_t wide[64];
+	wchar_t wide[NAME_FIELD_SIZE];
 	int fd = -1;
-	if (form == NAME_NATIVE_BYTES)
-		fd = _open(name, flags, mode);
+	if (name.form == NAME_NATIVE_BYTES)
+		fd = _open(name.bytes, flags, mode);
 	else if (wide_name(name, wide))
 		fd = _wopen(wide, flags, mode);
 	if (fd < 0)

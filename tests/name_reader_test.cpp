@@ -66,11 +66,11 @@ TEST(NameReaderTest, ReadsNamesByTheSeparatorRule)
 		std::rewind(in);
 		console_source src;
 		console_source_open(src, in);
-		char field[NAME_FIELD_SIZE];
+		typed_name name;
 		for (const auto &expected : c.reads) {
-			const name_result r = read_name(src, field);
+			const name_result r = read_name(src, name);
 			EXPECT_EQ(r, expected.first) << c.what;
-			EXPECT_EQ(std::string(field), expected.second) << c.what;
+			EXPECT_EQ(std::string(name.bytes), expected.second) << c.what;
 		}
 		std::string rest;
 		for (int ch; (ch = std::getc(in)) != EOF;)
@@ -91,12 +91,12 @@ TEST(NameReaderTest, ExactlySixByteValuesSeparateNames)
 		ASSERT_NE(in, nullptr);
 		console_source src;
 		console_source_open(src, in);
-		char field[NAME_FIELD_SIZE];
-		EXPECT_EQ(read_name(src, field), NAME_READ) << c;
+		typed_name name;
+		EXPECT_EQ(read_name(src, name), NAME_READ) << c;
 		if (separators.find(static_cast<char>(c)) != std::string::npos)
-			EXPECT_STREQ(field, "a") << c;
+			EXPECT_STREQ(name.bytes, "a") << c;
 		else
-			EXPECT_EQ(std::string(field), input) << c;
+			EXPECT_EQ(std::string(name.bytes), input) << c;
 		std::fclose(in);
 	}
 }
@@ -131,17 +131,17 @@ TEST(NameReaderTest, AReadErrorInsideANameEndsTheInput)
 		ASSERT_NE(in, nullptr);
 		console_source src;
 		console_source_open(src, in);
-		char field[NAME_FIELD_SIZE];
-		std::memset(field, 'x', sizeof field - 1);
-		field[NAME_FIELD_SIZE - 1] = '\0';
-		name_result r = read_name(src, field);
+		typed_name name;
+		std::memset(name.bytes, 'x', sizeof name.bytes - 1);
+		name.bytes[sizeof name.bytes - 1] = '\0';
+		name_result r = read_name(src, name);
 		if (std::string(typed).find('\n') != std::string::npos) {
 			EXPECT_EQ(r, NAME_READ);
-			EXPECT_STREQ(field, "in.bin");
-			r = read_name(src, field);
+			EXPECT_STREQ(name.bytes, "in.bin");
+			r = read_name(src, name);
 		}
 		EXPECT_EQ(r, NAME_END) << typed;
-		EXPECT_STREQ(field, "") << typed;
+		EXPECT_STREQ(name.bytes, "") << typed;
 		std::fclose(in);
 	}
 }

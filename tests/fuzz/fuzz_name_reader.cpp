@@ -30,9 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 			++pos;
 		const std::string token(reinterpret_cast<const char *>(data) + start, pos - start);
 
-		char field[NAME_FIELD_SIZE];
-		const name_result r = read_name(src, field);
-		const std::string name(field);
+		typed_name typed;
+		const name_result r = read_name(src, typed);
+		const std::string name(typed.bytes);
 		if (token.empty()) {
 			if (r != NAME_END || !name.empty())
 				abort();
