@@ -3,9 +3,13 @@
 #ifndef BYTEPACK_TESTS_RUN_PROGRAM_H
 #define BYTEPACK_TESTS_RUN_PROGRAM_H
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
+
+#include <sys/types.h>
 
 struct run_options {
 	std::vector<std::string> args;  // after the program's own name
@@ -43,6 +47,25 @@ void release_fifo_reader(const std::filesystem::path &p);
 // True when the program under test is the Windows build.
 bool testing_windows_build();
 
+// Takes what `fd` has within `timeout_ms` into `into`: 1 when something
+// came, 0 when nothing did, -1 at its end.
+int read_available(int fd, std::string &into, int timeout_ms);
+
+// Reads `fd` into `into` until `seen` holds; false when `limit` passes or
+// the output ends first (unless `seen` holds then).
+bool read_until(int fd, std::string &into, std::chrono::seconds limit,
+		const std::function<bool()> &seen);
+
+// What wait_exit gives for a program it had to kill.
+constexpr int STILL_RUNNING = -2;
+
+// Waits for `pid` to end and gives its exit status, or 128 + the signal
+// that ended it; -1 when it cannot be waited for. Meanwhile `drain` (a
+// descriptor, or -1) is read into `drained`, so that the program never
+// waits on a full pipe or terminal. A hung program is a failure, not a
+// stuck suite: one still running after `limit` is killed.
+int wait_exit(pid_t pid, std::chrono::seconds limit, int drain = -1,
+	      std::string *drained = nullptr);
 
 // Runs the program in `work` with `input` on standard input; `scratch` is a
 // folder outside `work` for the captured streams.

@@ -1,17 +1,13 @@
 // The dialogue in a real terminal: each prompt is on the screen before the
 // program waits for the name.
 #include <chrono>
+#include <csignal>
 #include <set>
-#include <thread>
 #include <string>
 #include <vector>
 
-#include <csignal>
-
-#include <poll.h>
 #include <pty.h>
 #include <termios.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "console_texts.h"
@@ -49,20 +45,8 @@ protected:
 	// 20 s or when the program has gone.
 	bool wait_for(const std::string &text, std::size_t count = 1)
 	{
-		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-		while (shown(text) < count) {
-			if (std::chrono::steady_clock::now() > deadline)
-				return false;
-			pollfd p{master, POLLIN, 0};
-			if (poll(&p, 1, 100) <= 0)
-				continue;
-			char buf[256];
-			const ssize_t n = read(master, buf, sizeof buf);
-			if (n <= 0)
-				return shown(text) >= count;
-			screen.append(buf, static_cast<std::size_t>(n));
-		}
-		return true;
+		return read_until(master, screen, std::chrono::seconds(20),
+				  [&] { return shown(text) >= count; });
 	}
 	void start()
 	{
@@ -96,21 +80,11 @@ protected:
 		EXPECT_TRUE(ok) << screen;
 		if (!ok)
 			kill(pid, SIGKILL);
-		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-		int st = 0;
-		while (waitpid(pid, &st, WNOHANG) != pid) {
-			if (std::chrono::steady_clock::now() > deadline) {
-				ADD_FAILURE() << "still running: " << screen;
-				kill(pid, SIGKILL);
-			}
-			// Keep the terminal drained meanwhile.
-			pollfd p{master, POLLIN, 0};
-			char buf[256];
-			if (poll(&p, 1, 100) > 0 && read(master, buf, sizeof buf) <= 0)
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
+		const int status = wait_exit(pid, std::chrono::seconds(20), master, &screen);
+		if (status == STILL_RUNNING)
+			ADD_FAILURE() << "still running: " << screen;
 		close(master);
-		return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+		return status;
 	}
 	std::set<std::string> files() const
 	{
