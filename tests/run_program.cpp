@@ -18,18 +18,21 @@
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> program_command()
+std::vector<std::string> program_command(const std::vector<std::string> &environment)
 {
-	// Wine's own diagnostics would mix with the program's standard error.
-	setenv("WINEDEBUG", "-all", 1);
-	if (!testing_windows_build())
-		return {BYTEPACK_PROGRAM};
+	std::vector<std::string> cmd = {"env"};
+	cmd.insert(cmd.end(), environment.begin(), environment.end());
 #ifdef BYTEPACK_WINDOWS_PROGRAM
-	setenv("WINEPREFIX", BYTEPACK_WINE_PREFIX, 1);
-	return {BYTEPACK_WINE, BYTEPACK_WINDOWS_PROGRAM};
-#else
-	return {BYTEPACK_PROGRAM};
+	if (testing_windows_build()) {
+		// Wine in the build's own prefix, its diagnostics off: they would
+		// mix with the program's standard error.
+		cmd.insert(cmd.end(), {"WINEDEBUG=-all", "WINEPREFIX=" BYTEPACK_WINE_PREFIX, BYTEPACK_WINE,
+				       BYTEPACK_WINDOWS_PROGRAM});
+		return cmd;
+	}
 #endif
+	cmd.push_back(BYTEPACK_PROGRAM);
+	return cmd;
 }
 
 bool testing_windows_build()

@@ -27,11 +27,11 @@ struct run_result {
 	std::string out, err;
 };
 
-// The command that starts the program under test: the native build, or,
-// with BYTEPACK_E2E_TARGET=windows, the Windows build under Wine in the
-// build's own prefix. Also quiets Wine's diagnostics for the children to
-// come.
-std::vector<std::string> program_command();
+// The command that starts the program under test, with `environment`
+// ("NAME=value") added to its own: the native build, or, with
+// BYTEPACK_E2E_TARGET=windows, the Windows build under Wine, whose
+// environment the command sets too.
+std::vector<std::string> program_command(const std::vector<std::string> &environment = {});
 
 // Pointers into `words` for execvp, made before fork: the child of a test
 // with threads must not allocate.

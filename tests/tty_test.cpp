@@ -50,7 +50,8 @@ protected:
 	}
 	void start()
 	{
-		std::vector<std::string> cmd = program_command();
+		// A terminal that speaks UTF-8, as today's terminals do.
+		std::vector<std::string> cmd = program_command({"LANG=C.UTF-8"});
 		std::vector<char *> argv = argv_of(cmd);
 		// Wine's console puts the terminal in raw mode itself once it is
 		// up; start it that way, so that an Enter typed before then is not
@@ -59,11 +60,8 @@ protected:
 		cfmakeraw(&raw);
 		pid = forkpty(&master, nullptr, testing_windows_build() ? &raw : nullptr, nullptr);
 		ASSERT_GE(pid, 0);
-		if (pid == 0) {
-			// A terminal that speaks UTF-8, as today's terminals do.
-			setenv("LANG", "C.UTF-8", 1);
+		if (pid == 0)
 			exec_program(root, argv);
-		}
 	}
 	// Types `keys` once `prompt` is on the screen for the `count`th time.
 	// Nothing is typed before: a prompt left in a buffer would leave this
