@@ -89,7 +89,7 @@ TEST_F(E2eResourceTest, TenThousandFailedOpensHoldNothing)
 				       std::string(70, 'l') + "\n";
 	const std::string err = console(ERR);
 	live_program p;
-	ASSERT_TRUE(start_program(work, root, p));
+	ASSERT_TRUE(start(p));
 
 	type_into(p, repeat(bad_input, 5));
 	ASSERT_TRUE(wait_for_output(p, err, 20));
@@ -100,7 +100,9 @@ TEST_F(E2eResourceTest, TenThousandFailedOpensHoldNothing)
 	expect_nothing_held(p, bad_output, 715, 10046);
 
 	type_into(p, "out.txt\n");
-	EXPECT_EQ(finish_program(p), 0);
+	const run_result r = finish_program(p);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
 	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
 	EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
 }
@@ -110,7 +112,7 @@ TEST_F(E2eResourceTest, TenThousandFailedOpensHoldNothing)
 TEST_F(E2eResourceTest, EndlessNamesTakeNoMemory)
 {
 	live_program p;
-	ASSERT_TRUE(start_program(work, root, p));
+	ASSERT_TRUE(start(p));
 	type_into(p, "missing.bin\n");
 	ASSERT_TRUE(wait_for_output(p, console(ERR), 1));
 	const long peak = memory_kib(p.pid, "VmHWM:");
@@ -124,9 +126,7 @@ TEST_F(E2eResourceTest, EndlessNamesTakeNoMemory)
 	EXPECT_LT(memory_kib(p.pid, "VmHWM:") - peak, memory_slack_kib);
 
 	type_into(p, std::string(1 << 20, '\t') + "out.txt\n");
-	EXPECT_EQ(finish_program(p), 0);
-	EXPECT_EQ(p.out, console(IN + ERR + IN + ERR + IN + OUT + DONE));
-	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
+	expect_complete(finish_program(p), IN + ERR + IN + ERR + IN + OUT);
 }
 
 } // namespace

@@ -29,15 +29,6 @@ protected:
 	{
 		return files_in(work);
 	}
-	void expect_complete(const run_result &r, const std::string &dialogue,
-			     const char *out_name = "out.txt")
-	{
-		EXPECT_EQ(r.out, console(dialogue + DONE));
-		EXPECT_EQ(r.err, "");
-		EXPECT_EQ(r.status, 0);
-		EXPECT_TRUE(same_bytes(read_file(work / out_name), reference_listing(data)));
-		EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
-	}
 };
 
 TEST_F(E2eTest, NormalRun)
@@ -105,7 +96,7 @@ TEST_F(E2eTest, NamesOf63BytesAreTakenWhole)
 {
 	const std::string in63(63, 'i'), out63(63, 'o');
 	write_file(work / in63, data);
-	expect_complete(run(in63 + "\n" + out63 + "\n"), IN + OUT, out63.c_str());
+	expect_complete(run(in63 + "\n" + out63 + "\n"), IN + OUT, out63, in63);
 }
 
 // Cutting an over-long or NUL-holding output name short would empty the
@@ -176,7 +167,7 @@ TEST_F(E2eTest, HighBytesInNamesReachTheFileSystemUnchanged)
 	write_file(work / "in.bin", data);
 	if (!testing_windows_build()) {
 		write_file(work / in_name, data);
-		expect_complete(run(in_name + "\n" + out_name + "\n"), IN + OUT, out_name.c_str());
+		expect_complete(run(in_name + "\n" + out_name + "\n"), IN + OUT, out_name, in_name);
 		EXPECT_EQ(files(), (std::set<std::string>{"in.bin", in_name, out_name}));
 		return;
 	}

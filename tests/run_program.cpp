@@ -8,9 +8,10 @@
 #include <cstring>
 #include <thread>
 
-#include <poll.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -92,13 +93,6 @@ int wait_exit(pid_t pid, std::chrono::seconds limit, int drain, std::string *dra
 			std::this_thread::sleep_for(std::chrono::milliseconds(2));
 		}
 	}
-}
-
-void release_fifo_reader(const fs::path &p)
-{
-	const int fd = open(p.c_str(), O_WRONLY | O_NONBLOCK);
-	if (fd >= 0)
-		close(fd);
 }
 
 std::vector<char *> argv_of(std::vector<std::string> &words)
@@ -216,6 +210,7 @@ bool start_program(const fs::path &work, const fs::path &scratch, live_program &
 	close(in[0]);
 	close(out[1]);
 	p.pid = pid;
+	p.scratch = scratch;
 	p.to_stdin = in[1];
 	p.from_stdout = out[0];
 	return pid > 0;
@@ -245,10 +240,47 @@ bool wait_for_output(live_program &p, const std::string &text, std::size_t count
 			  [&] { return occurrences(p.out, text) >= count; });
 }
 
-int finish_program(live_program &p)
+run_result finish_program(live_program &p)
 {
 	close(p.to_stdin);
-	const int status = wait_exit(p.pid, std::chrono::seconds(60), p.from_stdout, &p.out);
+	run_result r;
+	r.status = wait_exit(p.pid, std::chrono::seconds(60), p.from_stdout, &p.out);
 	close(p.from_stdout);
-	return status;
+	r.out = p.out;
+	r.err = read_file(p.scratch / "stderr");
+	return r;
+}
+
+bool start_fifo_reader(fifo_reader &r, const fs::path &path,
+		       std::function<bool(const char *, std::size_t)> take)
+{
+	r.path = path;
+	if (mkfifo(path.c_str(), 0600) != 0)
+		return false;
+	r.thread = std::thread([&r, take] {
+		const int fd = open(r.path.c_str(), O_RDONLY);
+		if (fd >= 0) {
+			std::vector<char> buf(1 << 20);
+			ssize_t n;
+			while ((n = read(fd, buf.data(), buf.size())) > 0 &&
+			       take(buf.data(), static_cast<std::size_t>(n))) {
+			}
+			close(fd);
+		}
+		r.done = true;
+	});
+	return true;
+}
+
+void join_fifo_reader(fifo_reader &r)
+{
+	// A writer that opens and leaves ends a reader's wait in open(); until
+	// the reader is there, such an open fails, so it is tried again.
+	while (!r.done) {
+		const int fd = open(r.path.c_str(), O_WRONLY | O_NONBLOCK);
+		if (fd >= 0)
+			close(fd);
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	}
+	r.thread.join();
 }

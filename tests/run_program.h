@@ -3,10 +3,13 @@
 #ifndef BYTEPACK_TESTS_RUN_PROGRAM_H
 #define BYTEPACK_TESTS_RUN_PROGRAM_H
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/types.h>
@@ -39,10 +42,6 @@ std::vector<char *> argv_of(std::vector<std::string> &words);
 
 // In the child, after its redirections: starts the program in `work`.
 [[noreturn]] void exec_program(const std::filesystem::path &work, std::vector<char *> &argv);
-
-// A reader of the FIFO `p` still waits for a writer should the program
-// never have opened it: this is one, which opens and leaves at once.
-void release_fifo_reader(const std::filesystem::path &p);
 
 // True when the program under test is the Windows build.
 bool testing_windows_build();
@@ -79,6 +78,7 @@ struct live_program {
 	int to_stdin = -1;
 	int from_stdout = -1;
 	std::string out; // what it has written so far
+	std::filesystem::path scratch; // where its standard error goes
 };
 
 bool start_program(const std::filesystem::path &work, const std::filesystem::path &scratch,
@@ -92,8 +92,26 @@ void type_into(live_program &p, const std::string &bytes);
 // minute or when the output ends first.
 bool wait_for_output(live_program &p, const std::string &text, std::size_t count);
 
-// Closes its standard input and waits for its exit status; a program still
+// Closes its standard input and waits for it to end; a program still
 // running a minute later is killed.
-int finish_program(live_program &p);
+run_result finish_program(live_program &p);
+
+// The reader at the other end of a FIFO the program writes to, as the
+// next command of a shell pipeline, on a thread of its own.
+struct fifo_reader {
+	std::filesystem::path path;
+	std::thread thread;
+	std::atomic<bool> done{false};
+};
+
+// Makes the FIFO `path` and reads it, handing each chunk read to `take`,
+// until the writer closes its end or `take` returns false: the reader then
+// leaves at once, closing its own.
+bool start_fifo_reader(fifo_reader &r, const std::filesystem::path &path,
+		       std::function<bool(const char *, std::size_t)> take);
+
+// Waits for the reader to end. One still waiting for a writer, should the
+// program never have opened the FIFO, is released first.
+void join_fifo_reader(fifo_reader &r);
 
 #endif

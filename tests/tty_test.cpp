@@ -184,8 +184,9 @@ TEST_F(TerminalTest, PromptsReachAPipeBeforeTheNameIsTyped)
 		EXPECT_TRUE(wait_for_output(p, console(OUT), 1)) << p.out;
 		type_into(p, "out.txt\n");
 	}
-	EXPECT_EQ(finish_program(p), shown ? 0 : 1);
-	EXPECT_EQ(p.out, console(IN + (shown ? OUT + DONE : "")));
+	const run_result r = finish_program(p);
+	EXPECT_EQ(r.status, shown ? 0 : 1);
+	EXPECT_EQ(r.out, console(IN + (shown ? OUT + DONE : "")));
 }
 
 } // namespace
