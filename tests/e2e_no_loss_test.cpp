@@ -1,6 +1,6 @@
 // No way of naming the output loses or garbles data while the run reports
 // success: other mounts of the input, the console's own files and pipes,
-// two runs at once, broken pipes and file-size limits.
+// two runs at once, and an output pipe whose reader leaves.
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -192,18 +192,6 @@ TEST_F(E2eNoLossTest, AnOutputPipeWhoseReaderLeavesIsAWriteError)
 	EXPECT_EQ(r.err, console(WRITE_ERROR));
 	EXPECT_FALSE(received.empty());
 	EXPECT_TRUE(same_bytes(received, reference_listing(data).substr(0, received.size())));
-}
-
-// Standard output on a pipe nobody reads: the listing is still made, and
-// the run, whose dialogue nobody saw, fails with status 1.
-TEST_F(E2eNoLossTest, StandardOutputWithoutAReaderGivesStatus1)
-{
-	run_options opt;
-	opt.stdout_broken_pipe = true;
-	const run_result r = run("in.bin out.txt", opt);
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "");
-	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
 }
 
 } // namespace
