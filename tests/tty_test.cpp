@@ -1,5 +1,6 @@
-// The dialogue in a real terminal: each prompt is on the screen before the
-// program waits for the name.
+// The dialogue in a real terminal, natively and in Wine's console for the
+// Windows build: each prompt is on the screen before the program waits for
+// the name, and names are opened as the characters typed.
 #include <chrono>
 #include <csignal>
 #include <set>
