@@ -91,8 +91,8 @@ case $case in
 listing)
 	# Three programs: a listing named relative to the source and binary
 	# folders; the same listing named absolute, from another folder, for a
-	# second program; a listing of another input, with the same name, in a
-	# folder the build must create. (The other folder's name has no blank:
+	# second program; a listing of an input that the build makes (as
+	# objcopy would), with the same name, in a folder the build must create. (The other folder's name has no blank:
 	# GCC writes an object's path with a blank unescaped into its list of
 	# headers, which Ninja then misreads, and so misses every header of it.)
 	consumer_source
@@ -102,8 +102,11 @@ listing)
 		find_package(bytepack $version REQUIRED)
 		add_executable(show_words show_words.c)
 		bytepack_add_listing(show_words "firmware image.bin" firmware.txt)
+		add_custom_command(OUTPUT "odd image.bin"
+		  COMMAND \${CMAKE_COMMAND} -E copy "\${CMAKE_CURRENT_SOURCE_DIR}/odd image.bin" "odd image.bin"
+		  DEPENDS "\${CMAKE_CURRENT_SOURCE_DIR}/odd image.bin" VERBATIM)
 		add_executable(show_odd show_words.c)
-		bytepack_add_listing(show_odd "odd image.bin" "odd words/firmware.txt")
+		bytepack_add_listing(show_odd "\${CMAKE_CURRENT_BINARY_DIR}/odd image.bin" "odd words/firmware.txt")
 		add_subdirectory(second_program)
 	EOF
 	mkdir "$src/second_program"
