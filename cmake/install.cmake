@@ -48,6 +48,30 @@ full rules are in /usr/share/doc/bytepack/README.md.gz.")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/gzip_docs.cmake")
 endif()
+
+# The CMake package: find_package(bytepack) gives bytepack::bytepack and
+# bytepack_add_listing(). It holds no code for the target of a build that
+# uses it, only the path to this program, so it sits in share/ (on Windows
+# in cmake/ beside bytepack.exe) and its version file checks no pointer
+# size: a cross build for a 32-bit target takes the 64-bit host's program.
+include(CMakePackageConfigHelpers)
+if(WIN32)
+  set(BYTEPACK_PACKAGE_DIR cmake)
+  set(BYTEPACK_PROGRAM "bytepack${CMAKE_EXECUTABLE_SUFFIX}")
+else()
+  set(BYTEPACK_PACKAGE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/bytepack)
+  set(BYTEPACK_PROGRAM ${CMAKE_INSTALL_BINDIR}/bytepack${CMAKE_EXECUTABLE_SUFFIX})
+endif()
+configure_package_config_file(cmake/package/bytepack-config.cmake.in bytepack-config.cmake
+  INSTALL_DESTINATION ${BYTEPACK_PACKAGE_DIR}
+  PATH_VARS BYTEPACK_PROGRAM)
+write_basic_package_version_file(bytepack-config-version.cmake
+  COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES
+    "${PROJECT_BINARY_DIR}/bytepack-config.cmake"
+    "${PROJECT_BINARY_DIR}/bytepack-config-version.cmake"
+    cmake/package/bytepack-listing.cmake
+  DESTINATION ${BYTEPACK_PACKAGE_DIR})
 if(CPACK_GENERATOR)
   include(CPack)
 endif()
