@@ -1,6 +1,6 @@
-# Run by the test windows.build (cmake -P): configures and builds the
-# windows-x86 preset in SOURCE_DIR, with -DBYTEPACK_WERROR=ON when WERROR
-# is on.
+# Run by the tests windows-x86.build and windows-x64.build (cmake -P):
+# configures and builds the preset PRESET in SOURCE_DIR, with
+# -DBYTEPACK_WERROR=ON when WERROR is on.
 function(run_cmake)
   execute_process(COMMAND "${CMAKE_COMMAND}" ${ARGN}
     WORKING_DIRECTORY "${SOURCE_DIR}" RESULT_VARIABLE failed)
@@ -10,8 +10,8 @@ function(run_cmake)
 endfunction()
 
 if(WERROR)
-  run_cmake(--preset windows-x86 -DBYTEPACK_WERROR=ON)
+  run_cmake(--preset ${PRESET} -DBYTEPACK_WERROR=ON)
 else()
-  run_cmake(--preset windows-x86)
+  run_cmake(--preset ${PRESET})
 endif()
-run_cmake(--build --preset windows-x86)
+run_cmake(--build --preset ${PRESET})

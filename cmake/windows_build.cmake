@@ -1,28 +1,39 @@
-# The 32-bit Windows program for the end-to-end tests under Wine: the test
-# windows.build configures and builds the windows-x86 preset in the source
-# folder, before every windows.* test (they require the fixture "wine").
-# Sets BYTEPACK_WINDOWS_EXE to the program that preset makes, or to nothing.
-set(BYTEPACK_WINDOWS_EXE "")
+# The 32-bit and 64-bit Windows programs for the end-to-end tests under
+# Wine: the test windows-<arch>.build configures and builds the preset
+# windows-<arch> in the source folder before every windows-<arch>.* test
+# (they require the fixture "windows-<arch>"). Sets
+# BYTEPACK_WINDOWS_ARCHS to the architectures tested, x86 and x64, each
+# where its cross compiler is installed (both with BYTEPACK_WINDOWS=ON),
+# and BYTEPACK_WINDOWS_EXE_<arch> to the program of each.
+set(BYTEPACK_WINDOWS_ARCHS "")
 if(BYTEPACK_WINDOWS STREQUAL "OFF")
   return()
 endif()
 
-find_program(MINGW_I686_CXX i686-w64-mingw32-g++)
 find_program(WINE_PROGRAM wine)
-if(NOT MINGW_I686_CXX OR NOT WINE_PROGRAM)
-  if(BYTEPACK_WINDOWS STREQUAL "ON")
-    message(FATAL_ERROR "BYTEPACK_WINDOWS=ON needs i686-w64-mingw32-g++ and wine")
-  endif()
-  message(STATUS "Windows build and its tests: off (needs i686-w64-mingw32-g++ and wine)")
+find_program(MINGW_x86_CXX i686-w64-mingw32-g++)
+find_program(MINGW_x64_CXX x86_64-w64-mingw32-g++)
+if(BYTEPACK_WINDOWS STREQUAL "ON" AND NOT (WINE_PROGRAM AND MINGW_x86_CXX AND MINGW_x64_CXX))
+  message(FATAL_ERROR "BYTEPACK_WINDOWS=ON needs wine (with wine64), i686-w64-mingw32-g++ and x86_64-w64-mingw32-g++")
+endif()
+if(NOT WINE_PROGRAM)
+  message(STATUS "Windows builds and their tests: off (needs wine)")
   return()
 endif()
 
-# The preset's binaryDir.
-set(BYTEPACK_WINDOWS_EXE "${PROJECT_SOURCE_DIR}/build-windows-x86/bytepack.exe")
-# Warnings as errors here make them errors there too; otherwise that
-# build's own cache decides.
-add_test(NAME windows.build
-  COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
-    "-DWERROR=${BYTEPACK_WERROR}" -P "${PROJECT_SOURCE_DIR}/cmake/build_windows_preset.cmake")
-set_tests_properties(windows.build PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
-message(STATUS "Windows build and its tests: on, ${BYTEPACK_WINDOWS_EXE} (cmake --preset windows-x86)")
+foreach(arch IN ITEMS x86 x64)
+  if(NOT MINGW_${arch}_CXX)
+    message(STATUS "windows-${arch} build and its tests: off (needs its mingw-w64 cross compiler)")
+    continue()
+  endif()
+  list(APPEND BYTEPACK_WINDOWS_ARCHS ${arch})
+  # The preset's binaryDir.
+  set(BYTEPACK_WINDOWS_EXE_${arch} "${PROJECT_SOURCE_DIR}/build-windows-${arch}/bytepack.exe")
+  # Warnings as errors here make them errors there too; otherwise that
+  # build's own cache decides.
+  add_test(NAME windows-${arch}.build
+    COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" -DPRESET=windows-${arch}
+      "-DWERROR=${BYTEPACK_WERROR}" -P "${PROJECT_SOURCE_DIR}/cmake/build_windows_preset.cmake")
+  set_tests_properties(windows-${arch}.build PROPERTIES FIXTURES_SETUP windows-${arch} TIMEOUT 600)
+  message(STATUS "windows-${arch} build and its tests: on, ${BYTEPACK_WINDOWS_EXE_${arch}} (cmake --preset windows-${arch})")
+endforeach()

@@ -56,15 +56,20 @@ bool is_folder(std::FILE *f)
 // has another device number but keeps its inode number, size and time of
 // last change to the nanosecond; two different files agreeing in all three
 // are rare enough that refusing them costs only a retyped name.
+// (macOS names the time st_mtimespec; CMake finds which.)
 static bool may_be_same(const struct stat &x, const struct stat &y)
 {
+#ifdef BYTEPACK_ST_MTIMESPEC
+	const struct timespec &xt = x.st_mtimespec, &yt = y.st_mtimespec;
+#else
+	const struct timespec &xt = x.st_mtim, &yt = y.st_mtim;
+#endif
 	if (S_ISCHR(x.st_mode) || S_ISCHR(y.st_mode))
 		return false;
 	if (x.st_ino != y.st_ino)
 		return false;
 	return x.st_dev == y.st_dev ||
-	       (x.st_size == y.st_size && x.st_mtim.tv_sec == y.st_mtim.tv_sec &&
-		x.st_mtim.tv_nsec == y.st_mtim.tv_nsec);
+	       (x.st_size == y.st_size && xt.tv_sec == yt.tv_sec && xt.tv_nsec == yt.tv_nsec);
 }
 
 bool may_be_same_file(std::FILE *a, std::FILE *b)

@@ -24,21 +24,27 @@ struct failure_case {
 	const char *what;
 	std::string typed;
 	std::string err;
+	const char *needs; // the file of the host it names
 };
 
 const failure_case failure_cases[] = {
 	// Reading this process's own memory from address 0 fails with EIO.
-	{"an input that cannot be read", "/proc/self/mem out.txt", READ_ERROR},
+	{"an input that cannot be read", "/proc/self/mem out.txt", READ_ERROR, "/proc/self/mem"},
 	// The Windows build reaches the same device through Wine's drive for
 	// the root folder.
-	{"a full device", "in.bin /dev/full", WRITE_ERROR},
+	{"a full device", "in.bin /dev/full", WRITE_ERROR, "/dev/full"},
 };
 
 // The failure is reported, the run not completed, and the output, where it
 // is a file, is left empty.
 TEST_F(E2eFaultTest, FailedReadsAndWritesAreReportedAndNotCompleted)
 {
+	std::string missing;
 	for (const auto &c : failure_cases) {
+		if (!fs::exists(c.needs)) {
+			missing += std::string(" ") + c.needs;
+			continue;
+		}
 		SCOPED_TRACE(c.what);
 		const run_result r = run(c.typed);
 		EXPECT_EQ(r.status, 1);
@@ -46,6 +52,8 @@ TEST_F(E2eFaultTest, FailedReadsAndWritesAreReportedAndNotCompleted)
 		EXPECT_EQ(r.err, console(c.err));
 		EXPECT_EQ(read_file(work / "out.txt"), "");
 	}
+	if (!missing.empty())
+		GTEST_SKIP() << "this host has no" << missing;
 }
 
 // A file-size limit makes the disk fill up partway through the listing:
@@ -93,6 +101,8 @@ TEST_F(E2eFaultTest, StandardOutputThatFailsGivesStatus1)
 		{"a pipe without a reader", broken_pipe},
 	};
 	for (const auto &[what, opt] : cases) {
+		if (opt.stdout_path == "/dev/full" && !fs::exists("/dev/full"))
+			continue; // said below
 		SCOPED_TRACE(what);
 		const run_result r = run("in.bin out.txt", opt);
 		EXPECT_EQ(r.status, 1);
@@ -101,6 +111,8 @@ TEST_F(E2eFaultTest, StandardOutputThatFailsGivesStatus1)
 		EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
 		fs::remove(work / "out.txt");
 	}
+	if (!fs::exists("/dev/full"))
+		GTEST_SKIP() << "this host has no /dev/full";
 }
 
 // With standard output and standard error closed, the two files take their
@@ -111,6 +123,8 @@ TEST_F(E2eFaultTest, ClosedStandardStreamsNeverReceiveAFile)
 	run_options opt;
 	opt.close_stdout = true;
 	opt.close_stderr = true;
+	if (!fs::exists("/proc/self/mem"))
+		GTEST_SKIP() << "this host has no /proc/self/mem";
 	const run_result r = run("/proc/self/mem out.txt", opt);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(read_file(work / "out.txt"), "");

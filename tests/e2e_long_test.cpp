@@ -14,7 +14,16 @@
 
 namespace {
 
-using E2eLongTest = ProgramTest;
+class E2eLongTest : public ProgramTest {
+protected:
+	void SetUp() override
+	{
+		ProgramTest::SetUp();
+#ifdef BYTEPACK_EMULATOR
+		GTEST_SKIP() << "gigabytes through an emulator take too long: the native and 32-bit builds run these";
+#endif
+	}
+};
 
 // A sparse input of `size` zero bytes but for `bytes` written at their
 // offsets.

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include <sys/mount.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <sys/mount.h>
+#endif
 
 #include "console_texts.h"
 #include "program_test.h"
@@ -31,12 +33,15 @@ class mounts {
 public:
 	~mounts()
 	{
+#ifdef __linux__
 		for (auto it = points.rbegin(); it != points.rend(); ++it)
 			umount2(it->c_str(), MNT_DETACH);
+#endif
 	}
 	// False, with the reason in `why`, when this machine does not allow it.
 	bool mount(const char *type, const fs::path &at, const std::string &options)
 	{
+#ifdef __linux__
 		fs::create_directories(at);
 		if (::mount(type, at.c_str(), type, 0, options.c_str()) != 0) {
 			why = std::string("cannot mount ") + type + ": " + std::strerror(errno);
@@ -44,6 +49,12 @@ public:
 		}
 		points.push_back(at);
 		return true;
+#else
+		(void)at;
+		(void)options;
+		why = std::string("the tests' ") + type + " mounts are Linux's";
+		return false;
+#endif
 	}
 	std::string why = "mounting needs root";
 

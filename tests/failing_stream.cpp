@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <sys/types.h>
+
 static ssize_t read_until_limit(void *cookie, char *buf, std::size_t size)
 {
 	auto *s = static_cast<failing_source *>(cookie);
@@ -28,6 +30,32 @@ static ssize_t write_until_limit(void *cookie, const char *buf, std::size_t size
 	return static_cast<ssize_t>(n);
 }
 
+// A stream over the functions: fopencookie in the C libraries of Linux,
+// funopen on macOS and the BSDs. (A pipe could neither fail a read nor
+// refuse a write at an exact byte.)
+#if defined(__APPLE__) || defined(__FreeBSD__) || defined(__NetBSD__) || defined(__OpenBSD__) || \
+	defined(__DragonFly__)
+static int read_piece(void *cookie, char *buf, int size)
+{
+	return static_cast<int>(read_until_limit(cookie, buf, static_cast<std::size_t>(size)));
+}
+
+static int write_piece(void *cookie, const char *buf, int size)
+{
+	const ssize_t n = write_until_limit(cookie, buf, static_cast<std::size_t>(size));
+	return n == 0 ? -1 : static_cast<int>(n);
+}
+
+std::FILE *open_failing_source(failing_source &source)
+{
+	return funopen(&source, read_piece, nullptr, nullptr, nullptr);
+}
+
+std::FILE *open_failing_sink(failing_sink &sink)
+{
+	return funopen(&sink, nullptr, write_piece, nullptr, nullptr);
+}
+#else
 std::FILE *open_failing_source(failing_source &source)
 {
 	cookie_io_functions_t io{read_until_limit, nullptr, nullptr, nullptr};
@@ -39,3 +67,4 @@ std::FILE *open_failing_sink(failing_sink &sink)
 	cookie_io_functions_t io{nullptr, write_until_limit, nullptr, nullptr};
 	return fopencookie(&sink, "wb", io);
 }
+#endif

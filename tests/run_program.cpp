@@ -19,18 +19,30 @@
 
 namespace fs = std::filesystem;
 
+// BYTEPACK_E2E_TARGET: unset for the native program, else
+// "windows-x86" or "windows-x64".
+static const char *e2e_target()
+{
+	const char *target = std::getenv("BYTEPACK_E2E_TARGET");
+	return target ? target : "";
+}
+
 std::vector<std::string> program_command(const std::vector<std::string> &environment)
 {
 	std::vector<std::string> cmd = {"env"};
 	cmd.insert(cmd.end(), environment.begin(), environment.end());
-#ifdef BYTEPACK_WINDOWS_PROGRAM
+#ifdef BYTEPACK_WINE
 	if (testing_windows_build()) {
 		// Wine in the build's own prefix, its diagnostics off: they would
 		// mix with the program's standard error.
 		cmd.insert(cmd.end(), {"WINEDEBUG=-all", "WINEPREFIX=" BYTEPACK_WINE_PREFIX, BYTEPACK_WINE,
-				       BYTEPACK_WINDOWS_PROGRAM});
+				       std::strcmp(e2e_target(), "windows-x64") == 0 ? BYTEPACK_WINDOWS_X64_PROGRAM
+										 : BYTEPACK_WINDOWS_X86_PROGRAM});
 		return cmd;
 	}
+#endif
+#ifdef BYTEPACK_EMULATOR
+	cmd.insert(cmd.end(), {BYTEPACK_EMULATOR});
 #endif
 	cmd.push_back(BYTEPACK_PROGRAM);
 	return cmd;
@@ -38,8 +50,7 @@ std::vector<std::string> program_command(const std::vector<std::string> &environ
 
 bool testing_windows_build()
 {
-	const char *target = std::getenv("BYTEPACK_E2E_TARGET");
-	return target && std::strcmp(target, "windows") == 0;
+	return std::strncmp(e2e_target(), "windows", 7) == 0;
 }
 
 int read_available(int fd, std::string &into, int timeout_ms)
@@ -183,13 +194,31 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 	return r;
 }
 
+// A pipe whose ends close on exec. (pipe2 would do it at once, but is not
+// everywhere; no test forks while another thread makes a pipe.)
+static bool pipe_cloexec(int fds[2])
+{
+	if (pipe(fds) != 0)
+		return false;
+	if (fcntl(fds[0], F_SETFD, FD_CLOEXEC) == 0 && fcntl(fds[1], F_SETFD, FD_CLOEXEC) == 0)
+		return true;
+	close(fds[0]);
+	close(fds[1]);
+	return false;
+}
+
 bool start_program(const fs::path &work, const fs::path &scratch, live_program &p)
 {
 	// Close-on-exec, so that a program started later holds no copy of
 	// this one's pipes (which would keep its input from ever ending).
 	int in[2], out[2];
-	if (pipe2(in, O_CLOEXEC) != 0 || pipe2(out, O_CLOEXEC) != 0)
+	if (!pipe_cloexec(in))
 		return false;
+	if (!pipe_cloexec(out)) {
+		close(in[0]);
+		close(in[1]);
+		return false;
+	}
 	// A program that has ended must fail our writes, not end the tests.
 	std::signal(SIGPIPE, SIG_IGN);
 	std::vector<std::string> cmd = program_command();

@@ -31,9 +31,10 @@ struct run_result {
 };
 
 // The command that starts the program under test, with `environment`
-// ("NAME=value") added to its own: the native build, or, with
-// BYTEPACK_E2E_TARGET=windows, the Windows build under Wine, whose
-// environment the command sets too.
+// ("NAME=value") added to its own: the native build (through the emulator
+// of a cross build), or, with BYTEPACK_E2E_TARGET=windows-x86 or
+// windows-x64, that Windows build under Wine, whose environment the
+// command sets too.
 std::vector<std::string> program_command(const std::vector<std::string> &environment = {});
 
 // Pointers into `words` for execvp, made before fork: the child of a test
@@ -43,7 +44,7 @@ std::vector<char *> argv_of(std::vector<std::string> &words);
 // In the child, after its redirections: starts the program in `work`.
 [[noreturn]] void exec_program(const std::filesystem::path &work, std::vector<char *> &argv);
 
-// True when the program under test is the Windows build.
+// True when the program under test is a Windows build.
 bool testing_windows_build();
 
 // Takes what `fd` has within `timeout_ms` into `into`: 1 when something

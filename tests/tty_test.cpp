@@ -7,7 +7,15 @@
 #include <string>
 #include <vector>
 
+// forkpty's header: <pty.h> on Linux, <util.h> on macOS, NetBSD and
+// OpenBSD, <libutil.h> on FreeBSD.
+#if defined(__APPLE__) || defined(__NetBSD__) || defined(__OpenBSD__)
+#include <util.h>
+#elif defined(__FreeBSD__) || defined(__DragonFly__)
+#include <libutil.h>
+#else
 #include <pty.h>
+#endif
 #include <termios.h>
 #include <unistd.h>
 
