@@ -43,6 +43,20 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
   set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # A cross build's package is for its target, whose libraries
+  # dpkg-shlibdeps finds where that architecture's are installed
+  # (Debian: dpkg --add-architecture arm64, then libc6:arm64
+  # libstdc++6:arm64).
+  if(CMAKE_CROSSCOMPILING)
+    set(debian_arch_aarch64 arm64)
+    set(debian_arch_s390x s390x)
+    set(debian_arch_i686 i386)
+    set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${debian_arch_${CMAKE_SYSTEM_PROCESSOR}})
+    if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+      message(WARNING "no Debian architecture known for ${CMAKE_SYSTEM_PROCESSOR}: no package")
+      set(CPACK_GENERATOR "")
+    endif()
+  endif()
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "bytepack asks at the console for a binary input file and a text output
 file, then writes every pair of input bytes, the first byte as the low
 half, as one line 0xhhhh, ended by CR LF: a listing to include between the
