@@ -223,7 +223,7 @@ TEST_F(E2eNoLossTest, StandardOutputWithoutAReaderGivesStatus1)
 	opt.stdout_broken_pipe = true;
 	const run_result r = run("in.bin out.txt", opt);
 	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(r.err, console("ERROR - Cannot write standard output\n"));
 	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
 }
 
