@@ -9,10 +9,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 
 if(WIN32)
-  # The archive holds the program, the README and the licence at its top,
-  # the texts with CR LF line ends.
+  # The archive holds the program, a README for Windows and the licence at
+  # its top, the texts with CR LF line ends.
   install(TARGETS bytepack RUNTIME DESTINATION .)
-  configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/README.txt" "${PROJECT_BINARY_DIR}/LICENSE.txt"
     DESTINATION .)
@@ -64,7 +64,8 @@ braces of a C or C++ array. It refuses an output that is its input or one
 of the console's own files, and it reports every failed read or write; the
 full rules are in /usr/share/doc/bytepack/README.md.gz.")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-  set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/gzip_docs.cmake")
+  set(CPACK_BYTEPACK_OBJCOPY "${CMAKE_OBJCOPY}")
+  set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/deb_pre_build.cmake")
 endif()
 
 # The CMake package: find_package(bytepack) gives bytepack::bytepack and
