@@ -12,6 +12,14 @@ version=$3
 case=$4
 generator=${5:-Unix Makefiles}
 
+# The checks use GNU od's --endian, GNU stat's -c and GNU sed's \r, which
+# macOS and the BSDs lack.
+if ! od -An -tx2 --endian=little /dev/null > /dev/null 2>&1 || ! stat -c %i / > /dev/null 2>&1 ||
+	[ "$(echo x | sed 's/x/\r/')" != $'\r' ]; then
+	echo "skipped: needs GNU od (--endian), stat (-c) and sed (\\r)"
+	exit 77
+fi
+
 scratch=$(mktemp -d)
 # KEEP=1 leaves the folder for a look after a failure.
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$scratch"' EXIT
