@@ -12,6 +12,11 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 if(BYTEPACK_QEMU)
-  # -L: where qemu finds the target's dynamic loader and C library.
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${BYTEPACK_QEMU} -L /usr/${BYTEPACK_TRIPLE})
+  # -L: where qemu finds the target's dynamic loader; LD_LIBRARY_PATH: the
+  # libraries of that same tree, even where the target's own packages are
+  # installed too (libc6:arm64, for the arm64 .deb), whose C library
+  # listed in the host's loader cache would otherwise be loaded with the
+  # cross tree's loader, and a forked child then hangs.
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${BYTEPACK_QEMU} -L /usr/${BYTEPACK_TRIPLE}
+    -E LD_LIBRARY_PATH=/usr/${BYTEPACK_TRIPLE}/lib)
 endif()
