@@ -1,6 +1,8 @@
 // The limit: writes as many bytes of ready listing text as the listing of
 // an input of the given size has, into a new file, in large writes, with
-// nothing to read or format.
+// nothing to read or format. The same source is the Windows program's
+// limit: there, as in bytepack, an unbuffered binary stream hands each
+// block to one WriteFile.
 //   bare_write INPUT_BYTES OUTPUT [WRITE_SIZE]
 #include <cstdio>
 #include <cstdlib>

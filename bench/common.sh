@@ -1,15 +1,17 @@
 # Shared by the benchmark scripts, which source it: what they need, their
-# scratch folder, the median.
+# scratch folder, the timing of a run, paired rounds, the median.
 
 missing=()
 need_tools() {
   local t
   for t; do command -v "$t" >/dev/null || missing+=("$t"); done
 }
+# need_programs HOW PROGRAM...: HOW is the command that builds them.
 need_programs() {
-  local p
+  local how=$1 p
+  shift
   for p; do
-    [ -x "$p" ] || missing+=("$p (cmake -S . -B build-bench -DBYTEPACK_BENCH=ON && cmake --build build-bench)")
+    [ -x "$p" ] || missing+=("$p ($how)")
   done
 }
 stop_if_missing() {
@@ -27,7 +29,39 @@ make_scratch() {
   dir=$(mktemp -d "$base/$1.XXXXXX")
 }
 
+# One run of a shell command, in the current folder after removing its
+# out.txt: prints the elapsed and the CPU seconds (user + system, of the
+# command and all its children). On a shared virtual machine the elapsed
+# time also holds the moments the machine was not given a CPU at all; the
+# CPU time does not. A command that fails stops the script.
+time_one() {
+  local TIMEFORMAT='%3R %3U %3S'
+  rm -f out.txt
+  { time sh -c "$1" 2>&3; } 3>&2 2> time.txt || { echo "failed: $1" >&2; return 1; }
+  awk '{ print $1, $2 + $3 }' time.txt
+}
+
+# paired_rounds ROUNDS A B: ROUNDS runs of each command, side by side, the
+# order alternating from one round to the next so that neither always has
+# the warmer machine; one line a round: A's elapsed and CPU seconds, then
+# B's.
+paired_rounds() {
+  local i a b
+  for ((i = 0; i < $1; i++)); do
+    if ((i % 2)); then b=$(time_one "$3"); a=$(time_one "$2")
+    else a=$(time_one "$2"); b=$(time_one "$3"); fi
+    echo "$a $b"
+  done
+}
+
 # The median of the numbers on standard input, one per line.
 median() {
   sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# median_of FILE N [M]: the median of column N of a file of rounds, or of
+# the ratio of column N to column M, round by round.
+median_of() {
+  if [ $# = 3 ]; then awk -v n="$2" -v m="$3" '{ print $n / $m }' "$1"
+  else awk -v n="$2" '{ print $n }' "$1"; fi | median
 }

@@ -1,11 +1,14 @@
-// Formatter throughput, in input bytes per second, on one listing block.
+// Formatter throughput, in input bytes per second, on blocks of 4 KiB, one
+// listing block and 1 MiB: every formatter this build holds and this CPU
+// runs.
 #include <benchmark/benchmark.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 #include "listing.h"
-#include "word_format_kernels.h"
+#include "word_format.h"
 
 namespace {
 
@@ -18,32 +21,34 @@ std::vector<unsigned char> random_block(std::size_t n)
 	return v;
 }
 
-template <char *(*Format)(const unsigned char *, std::size_t, char *)>
-void format_block(benchmark::State &state)
+void format_block(benchmark::State &state, word_kernel kernel)
 {
 	const std::size_t n = static_cast<std::size_t>(state.range(0));
 	const std::vector<unsigned char> in = random_block(n);
 	std::vector<char> out(n / 2 * LINE_SIZE);
 	for (auto _ : state) {
-		benchmark::DoNotOptimize(Format(in.data(), n / 2, out.data()));
+		benchmark::DoNotOptimize(format_words_with(kernel, in.data(), n / 2, out.data()));
 		benchmark::ClobberMemory();
 	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
 }
 
-// Each formatter through the dispatcher's entry, as the listing writer
-// calls it.
-void formatter(benchmark::State &state, word_formatter f)
-{
-	if (!select_word_formatter(f)) {
-		state.SkipWithError("this CPU or build does not run it");
-		return;
-	}
-	format_block<format_words>(state);
-}
-
 } // namespace
 
-BENCHMARK_CAPTURE(formatter, scalar, WORD_FORMAT_SCALAR)->Arg(4096)->Arg(LISTING_BLOCK)->Arg(1 << 20);
-BENCHMARK_CAPTURE(formatter, ssse3, WORD_FORMAT_SSSE3)->Arg(4096)->Arg(LISTING_BLOCK)->Arg(1 << 20);
-BENCHMARK_MAIN();
+int main(int argc, char **argv)
+{
+	const word_kernel_list kernels = usable_word_kernels();
+	for (std::size_t k = 0; k < kernels.count; ++k) {
+		const std::string name = std::string("formatter/") + word_kernel_name(kernels.kernel[k]);
+		benchmark::RegisterBenchmark(name.c_str(), format_block, kernels.kernel[k])
+			->Arg(4096)
+			->Arg(LISTING_BLOCK)
+			->Arg(1 << 20);
+	}
+	benchmark::Initialize(&argc, argv);
+	if (benchmark::ReportUnrecognizedArguments(argc, argv))
+		return 1;
+	benchmark::RunSpecifiedBenchmarks();
+	benchmark::Shutdown();
+	return 0;
+}

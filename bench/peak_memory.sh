@@ -9,7 +9,7 @@ build=${BUILD:-$here/build-bench}
 . "$here/bench/common.sh"
 
 need_tools /usr/bin/time
-need_programs "$build/bytepack"
+need_programs "cmake -S . -B build-bench -DBYTEPACK_BENCH=ON && cmake --build build-bench" "$build/bytepack"
 stop_if_missing
 
 make_scratch bytepack-mem

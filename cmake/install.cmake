@@ -1,4 +1,5 @@
-# Install rules and packages: a .deb on Linux, a zip for Windows.
+# Install rules, and packages: a .deb on Linux, a zip for Windows, none
+# elsewhere.
 include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_NAME bytepack)
@@ -25,8 +26,12 @@ else()
   # The manual page carries the project's version.
   configure_file(docs/bytepack.1.in bytepack.1 @ONLY)
   install(FILES "${PROJECT_BINARY_DIR}/bytepack.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  install(FILES packaging/copyright packaging/changelog
+  # The README holds the full rules, to which the manual page points.
+  install(FILES README.md packaging/copyright packaging/changelog
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_STRIP_FILES ON)
   set(CPACK_GENERATOR DEB)
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
@@ -36,11 +41,13 @@ else()
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "bytepack asks at the console for a binary input file and a text output
 file, then writes every pair of input bytes, the first byte as the low
-half, as one line 0xhhhh, ended by CR LF: a listing to paste between the
-braces of a C array or into assembler sources. It never truncates a file
-before it knows that the file is neither its input nor one of the
-console's own files, and it reports every failed read or write.")
+half, as one line 0xhhhh, ended by CR LF: a listing to include between the
+braces of a C or C++ array. It refuses an output that is its input or one
+of the console's own files, and it reports every failed read or write; the
+full rules are in /usr/share/doc/bytepack/README.md.gz.")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/gzip_docs.cmake")
 endif()
-include(CPack)
+if(CPACK_GENERATOR)
+  include(CPack)
+endif()

@@ -1,5 +1,7 @@
-# The 32-bit Windows program, cross-built beside the native one so that the
-# same end-to-end tests run on it under Wine. Sets BYTEPACK_WINDOWS_EXE.
+# The 32-bit Windows program for the end-to-end tests under Wine: the test
+# windows.build configures and builds the windows-x86 preset in the source
+# folder, before every windows.* test (they require the fixture "wine").
+# Sets BYTEPACK_WINDOWS_EXE to the program that preset makes, or to nothing.
 set(BYTEPACK_WINDOWS_EXE "")
 if(BYTEPACK_WINDOWS STREQUAL "OFF")
   return()
@@ -15,17 +17,12 @@ if(NOT MINGW_I686_CXX OR NOT WINE_PROGRAM)
   return()
 endif()
 
-include(ExternalProject)
-ExternalProject_Add(bytepack_windows
-  SOURCE_DIR "${PROJECT_SOURCE_DIR}"
-  BINARY_DIR "${PROJECT_BINARY_DIR}/windows"
-  CMAKE_ARGS
-    "-DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/mingw-w64-i686.cmake"
-    -DCMAKE_BUILD_TYPE=Release
-    -DBYTEPACK_TESTS=OFF
-    -DBYTEPACK_WERROR=${BYTEPACK_WERROR}
-    -DBYTEPACK_BENCH=${BYTEPACK_BENCH}
-  INSTALL_COMMAND ""
-  BUILD_ALWAYS ON)
-set(BYTEPACK_WINDOWS_EXE "${PROJECT_BINARY_DIR}/windows/bytepack.exe")
-message(STATUS "Windows build and its tests: on, ${BYTEPACK_WINDOWS_EXE}")
+# The preset's binaryDir.
+set(BYTEPACK_WINDOWS_EXE "${PROJECT_SOURCE_DIR}/build-windows-x86/bytepack.exe")
+# Warnings as errors here make them errors there too; otherwise that
+# build's own cache decides.
+add_test(NAME windows.build
+  COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    "-DWERROR=${BYTEPACK_WERROR}" -P "${PROJECT_SOURCE_DIR}/cmake/build_windows_preset.cmake")
+set_tests_properties(windows.build PROPERTIES FIXTURES_SETUP wine TIMEOUT 600)
+message(STATUS "Windows build and its tests: on, ${BYTEPACK_WINDOWS_EXE} (cmake --preset windows-x86)")

@@ -12,16 +12,15 @@ enum {
 	LISTING_WRITE_FAILED = 2
 };
 
-// Largest input block; the output block is LINE_SIZE / 2 times as large.
+// The input block; the output block is LINE_SIZE / 2 times as large.
 // 256 KiB measured fastest among 32 KiB to 1 MiB.
 constexpr std::size_t LISTING_BLOCK = 256 * 1024;
 
 // Reads `in` to its end and writes one line per byte pair to `out`; a last
 // byte without a partner is a word of its own. A read error ends the listing
 // like the end of input does, after the lines of every byte received; a
-// write error ends it at once, and so does a lack of memory for the blocks
-// (reported as a write error: no line was written). Neither stream is
-// opened or closed here.
+// write error ends it at once. Neither stream is opened or closed here.
+// The blocks are the writer's own, in static storage: one call at a time.
 int write_listing(std::FILE *in, std::FILE *out);
 
 #endif

@@ -9,10 +9,38 @@ constexpr std::size_t LINE_SIZE = 9;
 
 // Formats `words` pairs from `src` (first byte of a pair low) into `dst`,
 // which must hold words * LINE_SIZE bytes; returns the end of what was
-// written. Runs the fastest formatter this CPU and system run.
+// written. Runs the fastest formatter this build holds and this CPU runs.
 char *format_words(const unsigned char *src, std::size_t words, char *dst);
 
 // The line of a last byte without a partner: its high half is zero.
 char *format_lone_byte(unsigned char byte, char *dst);
+
+// The formatters. The portable one runs everywhere; each vector kernel
+// formats whole groups of words and leaves the rest to it.
+enum word_kernel {
+	WORD_KERNEL_PORTABLE,
+	WORD_KERNEL_SSSE3 // x86: 16 words, 144 bytes, at a time
+};
+
+// format_words with the formatter `kernel`, which must be one of
+// usable_word_kernels(): for the tests and the benchmarks.
+char *format_words_with(word_kernel kernel, const unsigned char *src, std::size_t words, char *dst);
+
+// The formatters this build holds and this CPU runs, fastest first; the
+// portable one is always there, last.
+struct word_kernel_list {
+	word_kernel kernel[2];
+	std::size_t count;
+};
+word_kernel_list usable_word_kernels();
+
+// A short lowercase name, for test and benchmark output.
+const char *word_kernel_name(word_kernel kernel);
+
+// The vector kernels: each formats the whole groups among `words` and
+// returns how many words it did.
+#if defined(__x86_64__) || defined(__i386__)
+std::size_t format_groups_ssse3(const unsigned char *src, std::size_t words, char *dst);
+#endif
 
 #endif

@@ -1,5 +1,6 @@
 // Failures of the files and the console are never reported as success.
 #include <string>
+#include <utility>
 
 #include "console_texts.h"
 #include "program_test.h"
@@ -19,24 +20,32 @@ protected:
 	}
 };
 
-// Reading this process's own memory from address 0 fails with EIO.
-TEST_F(E2eFaultTest, ReadErrorIsReportedAndNotCompleted)
-{
-	const run_result r = run("/proc/self/mem out.txt");
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.out, console(DIALOGUE));
-	EXPECT_EQ(r.err, console(READ_ERROR));
-	EXPECT_EQ(read_file(work / "out.txt"), "");
-}
+struct failure_case {
+	const char *what;
+	std::string typed;
+	std::string err;
+};
 
-// The Windows build reaches the same device through Wine's drive for the
-// root folder.
-TEST_F(E2eFaultTest, FullDeviceIsReportedAndNotCompleted)
+const failure_case failure_cases[] = {
+	// Reading this process's own memory from address 0 fails with EIO.
+	{"an input that cannot be read", "/proc/self/mem out.txt", READ_ERROR},
+	// The Windows build reaches the same device through Wine's drive for
+	// the root folder.
+	{"a full device", "in.bin /dev/full", WRITE_ERROR},
+};
+
+// The failure is reported, the run not completed, and the output, where it
+// is a file, is left empty.
+TEST_F(E2eFaultTest, FailedReadsAndWritesAreReportedAndNotCompleted)
 {
-	const run_result r = run("in.bin /dev/full");
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.out, console(DIALOGUE));
-	EXPECT_EQ(r.err, console(WRITE_ERROR));
+	for (const auto &c : failure_cases) {
+		SCOPED_TRACE(c.what);
+		const run_result r = run(c.typed);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.out, console(DIALOGUE));
+		EXPECT_EQ(r.err, console(c.err));
+		EXPECT_EQ(read_file(work / "out.txt"), "");
+	}
 }
 
 // A file-size limit makes the disk fill up partway through the listing:
@@ -70,17 +79,27 @@ TEST_F(E2eFaultTest, DiskFillingUpMidwayIsReported)
 }
 
 // The listing is made, but the person never saw the dialogue: status 1.
+// Standard output fails as a full device, as a closed descriptor, or as a
+// pipe whose reader has left before the program starts.
 TEST_F(E2eFaultTest, StandardOutputThatFailsGivesStatus1)
 {
-	run_options full;
+	run_options full, closed, broken_pipe;
 	full.stdout_path = "/dev/full";
-	run_options closed;
 	closed.close_stdout = true;
-	for (const run_options &opt : {full, closed}) {
+	broken_pipe.stdout_broken_pipe = true;
+	const std::pair<const char *, run_options> cases[] = {
+		{"a full device", full},
+		{"a closed descriptor", closed},
+		{"a pipe without a reader", broken_pipe},
+	};
+	for (const auto &[what, opt] : cases) {
+		SCOPED_TRACE(what);
 		const run_result r = run("in.bin out.txt", opt);
 		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err, "");
 		EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
 		EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
+		fs::remove(work / "out.txt");
 	}
 }
 

@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console_texts.h"
@@ -18,7 +16,8 @@ namespace {
 
 using E2eLongTest = ProgramTest;
 
-// A sparse input of `zeros` zero bytes with `bytes` written at `at`s.
+// A sparse input of `size` zero bytes but for `bytes` written at their
+// offsets.
 void sparse_input(const std::filesystem::path &p, unsigned long long size,
 		  const std::vector<std::pair<unsigned long long, std::string>> &bytes)
 {
@@ -39,39 +38,30 @@ TEST_F(E2eLongTest, InputsOver4GiBAreReadWhole)
 {
 	const unsigned long long zeros = 4ULL << 30;
 	sparse_input(work / "big.bin", zeros + 5, {{zeros, "\x01\x02\x03\x04\x05"}});
-	ASSERT_EQ(mkfifo((work / "listing.pipe").c_str(), 0600), 0);
-
 	const std::string last = "0x0201,\r\n0x0403,\r\n0x0005,\r\n";
 	const unsigned long long total = zeros / 2 * 9 + last.size();
 	unsigned long long received = 0, mismatches = 0;
 	std::string tail;
-	std::thread reader([&] {
-		const int fd = open((work / "listing.pipe").c_str(), O_RDONLY);
-		if (fd < 0)
-			return;
-		std::string zero_lines;
-		for (int i = 0; i < (1 << 17); ++i)
-			zero_lines += "0x0000,\r\n";
-		std::vector<char> buf(1 << 20);
-		for (ssize_t n; (n = read(fd, buf.data(), buf.size())) > 0;) {
-			const std::size_t len = static_cast<std::size_t>(n);
-			const unsigned long long zero_end = total - last.size();
-			if (received < zero_end) {
-				const std::size_t check = static_cast<std::size_t>(
-					std::min<unsigned long long>(len, zero_end - received));
-				if (std::memcmp(buf.data(), zero_lines.data() + received % 9, check) != 0)
-					++mismatches;
-			}
-			received += len;
-			tail.append(buf.data(), len);
-			if (tail.size() > last.size())
-				tail.erase(0, tail.size() - last.size());
+	std::string zero_lines;
+	for (int i = 0; i < (1 << 17); ++i)
+		zero_lines += "0x0000,\r\n";
+	fifo_reader reader;
+	ASSERT_TRUE(start_fifo_reader(reader, work / "listing.pipe", [&](const char *b, std::size_t n) {
+		const unsigned long long zero_end = total - last.size();
+		if (received < zero_end) {
+			const std::size_t check = static_cast<std::size_t>(
+				std::min<unsigned long long>(n, zero_end - received));
+			if (std::memcmp(b, zero_lines.data() + received % 9, check) != 0)
+				++mismatches;
 		}
-		close(fd);
-	});
+		received += n;
+		tail.append(b, n);
+		if (tail.size() > last.size())
+			tail.erase(0, tail.size() - last.size());
+		return true;
+	}));
 	const run_result r = run("big.bin listing.pipe");
-	release_fifo_reader(work / "listing.pipe");
-	reader.join();
+	join_fifo_reader(reader);
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.out, console(IN + OUT + DONE));
 	EXPECT_EQ(received, total);

@@ -1,15 +1,12 @@
 // No way of naming the output loses or garbles data while the run reports
 // success: other mounts of the input, the console's own files and pipes,
-// two runs at once, broken pipes and file-size limits.
+// two runs at once, and an output pipe whose reader leaves.
 #include <cerrno>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/mount.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console_texts.h"
@@ -25,13 +22,6 @@ protected:
 	{
 		ProgramTest::SetUp();
 		use_input(100001, 12);
-	}
-	void expect_complete(const run_result &r, const std::string &dialogue)
-	{
-		EXPECT_EQ(r.out, console(dialogue + DONE));
-		EXPECT_EQ(r.err, "");
-		EXPECT_EQ(r.status, 0);
-		EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
 	}
 };
 
@@ -84,7 +74,7 @@ TEST_F(E2eNoLossTest, TheInputThroughAnOverlayIsStillTheInput)
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.output);
 		expect_complete(run(std::string(c.input) + " " + c.output + " out.txt"),
-				IN + OUT + ERR + OUT);
+				IN + OUT + ERR + OUT, "out.txt", c.input);
 		EXPECT_TRUE(same_bytes(read_file(work / c.output), data));
 		fs::remove(work / "out.txt");
 	}
@@ -144,11 +134,9 @@ TEST_F(E2eNoLossTest, ThePipeOfTheNamesIsNeverTheOutput)
 	if (testing_windows_build())
 		GTEST_SKIP() << "no Windows name designates an anonymous pipe";
 	live_program p;
-	ASSERT_TRUE(start_program(work, root, p));
+	ASSERT_TRUE(start(p));
 	type_into(p, "in.bin /dev/stdin out.txt\n");
-	EXPECT_EQ(finish_program(p), 0);
-	EXPECT_EQ(p.out, IN + OUT + ERR + OUT + DONE);
-	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
+	expect_complete(finish_program(p), IN + OUT + ERR + OUT);
 }
 
 // A terminal or the null device at both prompts holds nothing the output
@@ -171,18 +159,16 @@ TEST_F(E2eNoLossTest, TwoRunsAtOnceLeaveOneWholeListing)
 	for (int i = 0; i < 2; ++i) {
 		const fs::path scratch = root / ("run" + std::to_string(i));
 		fs::create_directory(scratch);
-		ASSERT_TRUE(start_program(work, scratch, runs[i]));
+		ASSERT_TRUE(start(runs[i], scratch));
 		type_into(runs[i], "in.bin\n");
 		ASSERT_TRUE(wait_for_output(runs[i], console(OUT), 1)) << runs[i].out;
 	}
 	// Both wait at the output prompt; answer both at once.
 	for (auto &p : runs)
 		type_into(p, "out.txt\n");
-	for (auto &p : runs) {
-		EXPECT_EQ(finish_program(p), 0);
-		EXPECT_EQ(p.out, console(IN + OUT + DONE));
-	}
-	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
+	const run_result first = finish_program(runs[0]), second = finish_program(runs[1]);
+	expect_complete(first, IN + OUT);
+	expect_complete(second, IN + OUT);
 }
 
 // A reader that leaves the output FIFO midway is a failed write, reported,
@@ -193,38 +179,19 @@ TEST_F(E2eNoLossTest, AnOutputPipeWhoseReaderLeavesIsAWriteError)
 		GTEST_SKIP() << "a FIFO is no Windows object, and Wine's writes to one whose "
 				"reader left wait for ever";
 	use_input(3 << 20, 14);
-	ASSERT_EQ(mkfifo((work / "listing.pipe").c_str(), 0600), 0);
 	std::string received;
-	std::thread reader([&] {
-		const int fd = open((work / "listing.pipe").c_str(), O_RDONLY);
-		if (fd < 0)
-			return;
-		char buf[4096];
-		const ssize_t n = read(fd, buf, sizeof buf);
-		if (n > 0)
-			received.assign(buf, static_cast<std::size_t>(n));
-		close(fd);
-	});
+	fifo_reader reader;
+	ASSERT_TRUE(start_fifo_reader(reader, work / "listing.pipe", [&](const char *b, std::size_t n) {
+		received.assign(b, n);
+		return false;
+	}));
 	const run_result r = run("in.bin listing.pipe");
-	release_fifo_reader(work / "listing.pipe");
-	reader.join();
+	join_fifo_reader(reader);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_EQ(r.out, console(IN + OUT));
 	EXPECT_EQ(r.err, console(WRITE_ERROR));
 	EXPECT_FALSE(received.empty());
 	EXPECT_TRUE(same_bytes(received, reference_listing(data).substr(0, received.size())));
-}
-
-// Standard output on a pipe nobody reads: the listing is still made, and
-// the run, whose dialogue nobody saw, fails with status 1.
-TEST_F(E2eNoLossTest, StandardOutputWithoutAReaderGivesStatus1)
-{
-	run_options opt;
-	opt.stdout_broken_pipe = true;
-	const run_result r = run("in.bin out.txt", opt);
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, "");
-	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
 }
 
 } // namespace

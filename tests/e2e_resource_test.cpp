@@ -1,4 +1,5 @@
 // Failed opens hold nothing, and endless names take no memory.
+#include <sstream>
 #include <string>
 
 #include <dirent.h>
@@ -57,24 +58,42 @@ long memory_kib(int pid, const std::string &field)
 	return at == std::string::npos ? -1 : std::stol(status.substr(at + field.size()));
 }
 
-std::string repeat(const std::string &names, int times)
+std::string repeat(const std::string &line, std::size_t times)
 {
 	std::string s;
-	for (int i = 0; i < times; ++i)
-		s += names;
+	for (std::size_t i = 0; i < times; ++i)
+		s += line;
 	return s;
 }
 
-// Types `names` `times` over; once the program has answered with its
-// `errors`-th error text, it holds as many descriptors and about as much
+// How many names `line` holds.
+std::size_t names_in(const std::string &line)
+{
+	std::istringstream words(line);
+	std::size_t n = 0;
+	for (std::string w; words >> w;)
+		++n;
+	return n;
+}
+
+// Types `line`, whose every name is refused, `times` over, and waits for
+// the program's error text for each; `errors` counts them all so far.
+void type_refused(live_program &p, const std::string &line, std::size_t times,
+		  std::size_t &errors)
+{
+	type_into(p, repeat(line, times));
+	errors += times * names_in(line);
+	ASSERT_TRUE(wait_for_output(p, console(ERR), errors));
+}
+
+// The same; the program then holds as many descriptors and about as much
 // memory as before.
-void expect_nothing_held(live_program &p, const std::string &names, int times,
-			 std::size_t errors)
+void expect_nothing_held(live_program &p, const std::string &line, std::size_t times,
+			 std::size_t &errors)
 {
 	const std::size_t fds = open_descriptors(p.pid);
 	const long rss = memory_kib(p.pid, "VmRSS:");
-	type_into(p, repeat(names, times));
-	ASSERT_TRUE(wait_for_output(p, console(ERR), errors));
+	ASSERT_NO_FATAL_FAILURE(type_refused(p, line, times, errors));
 	EXPECT_EQ(open_descriptors(p.pid), fds);
 	EXPECT_LT(memory_kib(p.pid, "VmRSS:") - rss, memory_slack_kib);
 }
@@ -87,22 +106,20 @@ TEST_F(E2eResourceTest, TenThousandFailedOpensHoldNothing)
 	const std::string bad_input = "missing.bin sub nodir/x " + std::string(70, 'l') + "\n";
 	const std::string bad_output = "in.bin hard.bin soft.bin ./in.bin sub nodir/x " +
 				       std::string(70, 'l') + "\n";
-	const std::string err = console(ERR);
 	live_program p;
-	ASSERT_TRUE(start_program(work, root, p));
+	ASSERT_TRUE(start(p));
+	std::size_t errors = 0;
+	ASSERT_NO_FATAL_FAILURE(type_refused(p, bad_input, 5, errors));
+	ASSERT_NO_FATAL_FAILURE(expect_nothing_held(p, bad_input, 1250, errors));
+	const std::size_t input_errors = errors;
 
-	type_into(p, repeat(bad_input, 5));
-	ASSERT_TRUE(wait_for_output(p, err, 20));
-	expect_nothing_held(p, bad_input, 1250, 5020);
-
-	type_into(p, "in.bin\n" + repeat(bad_output, 3));
-	ASSERT_TRUE(wait_for_output(p, err, 5041));
-	expect_nothing_held(p, bad_output, 715, 10046);
+	type_into(p, "in.bin\n");
+	ASSERT_NO_FATAL_FAILURE(type_refused(p, bad_output, 3, errors));
+	ASSERT_NO_FATAL_FAILURE(expect_nothing_held(p, bad_output, 715, errors));
 
 	type_into(p, "out.txt\n");
-	EXPECT_EQ(finish_program(p), 0);
-	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
-	EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
+	expect_complete(finish_program(p), repeat(IN + ERR, input_errors) + IN +
+						   repeat(OUT + ERR, errors - input_errors) + OUT);
 }
 
 // A megabyte-long name, or a megabyte of blanks before a name, is read
@@ -110,7 +127,7 @@ TEST_F(E2eResourceTest, TenThousandFailedOpensHoldNothing)
 TEST_F(E2eResourceTest, EndlessNamesTakeNoMemory)
 {
 	live_program p;
-	ASSERT_TRUE(start_program(work, root, p));
+	ASSERT_TRUE(start(p));
 	type_into(p, "missing.bin\n");
 	ASSERT_TRUE(wait_for_output(p, console(ERR), 1));
 	const long peak = memory_kib(p.pid, "VmHWM:");
@@ -124,9 +141,7 @@ TEST_F(E2eResourceTest, EndlessNamesTakeNoMemory)
 	EXPECT_LT(memory_kib(p.pid, "VmHWM:") - peak, memory_slack_kib);
 
 	type_into(p, std::string(1 << 20, '\t') + "out.txt\n");
-	EXPECT_EQ(finish_program(p), 0);
-	EXPECT_EQ(p.out, console(IN + ERR + IN + ERR + IN + OUT + DONE));
-	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
+	expect_complete(finish_program(p), IN + ERR + IN + ERR + IN + OUT);
 }
 
 } // namespace

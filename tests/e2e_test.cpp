@@ -1,15 +1,8 @@
 // The built program from end to end: exact console bytes, exact listing
 // bytes, exit status, and which files exist afterwards.
-#include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "console_texts.h"
 #include "program_test.h"
@@ -29,41 +22,21 @@ protected:
 	{
 		return files_in(work);
 	}
-	void expect_complete(const run_result &r, const std::string &dialogue,
-			     const char *out_name = "out.txt")
-	{
-		EXPECT_EQ(r.out, console(dialogue + DONE));
-		EXPECT_EQ(r.err, "");
-		EXPECT_EQ(r.status, 0);
-		EXPECT_TRUE(same_bytes(read_file(work / out_name), reference_listing(data)));
-		EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
-	}
 };
-
-TEST_F(E2eTest, NormalRun)
-{
-	const run_result r = run("in.bin\nout.txt\n");
-	expect_complete(r, IN + OUT);
-	EXPECT_EQ(files(), (std::set<std::string>{"in.bin", "out.txt"}));
-}
-
-TEST_F(E2eTest, ArgumentsAreIgnored)
-{
-	run_options opt;
-	opt.args = {"--help", "other.bin", "-o"};
-	expect_complete(run("in.bin out.txt", opt), IN + OUT);
-}
 
 struct dialogue_case {
 	const char *what;
 	std::string input;
 	std::string console; // before the completion message
+	std::vector<std::string> args = {};
 };
 
 const std::string long_name = std::string(63, 'p') + "q";
 
 const std::vector<dialogue_case> dialogue_cases = {
+	{"one name per line", "in.bin\nout.txt\n", IN + OUT},
 	{"two names on one line", "in.bin out.txt\n", IN + OUT},
+	{"arguments, which are ignored", "in.bin out.txt", IN + OUT, {"--help", "other.bin", "-o"}},
 	{"empty lines and leading blanks", "\n\n   \tin.bin\n\n  \t out.txt\n", IN + OUT},
 	{"a missing input", "missing.bin\nin.bin\nout.txt\n", IN + ERR + IN + OUT},
 	{"the rest of the line answers the same prompt again", "missing.bin in.bin out.txt\n",
@@ -75,14 +48,19 @@ const std::vector<dialogue_case> dialogue_cases = {
 	 IN + ERR + IN + OUT},
 };
 
-TEST_F(E2eTest, DialogueEdgeCases)
+// Each run completes and creates out.txt and nothing else.
+TEST_F(E2eTest, DialoguesThatComplete)
 {
 	fs::create_directory(work / "sub");
 	// The 63-byte start of the over-long name exists; it must not be opened.
-	write_file(work / long_name.substr(0, 63), "not this one");
+	const std::string start63 = long_name.substr(0, 63);
+	write_file(work / start63, "not this one");
 	for (const auto &c : dialogue_cases) {
 		SCOPED_TRACE(c.what);
-		expect_complete(run(c.input), c.console);
+		run_options opt;
+		opt.args = c.args;
+		expect_complete(run(c.input, opt), c.console);
+		EXPECT_EQ(files(), (std::set<std::string>{"in.bin", "out.txt", "sub", start63}));
 		fs::remove(work / "out.txt");
 	}
 }
@@ -105,7 +83,7 @@ TEST_F(E2eTest, NamesOf63BytesAreTakenWhole)
 {
 	const std::string in63(63, 'i'), out63(63, 'o');
 	write_file(work / in63, data);
-	expect_complete(run(in63 + "\n" + out63 + "\n"), IN + OUT, out63.c_str());
+	expect_complete(run(in63 + "\n" + out63 + "\n"), IN + OUT, out63, in63);
 }
 
 // Cutting an over-long or NUL-holding output name short would empty the
@@ -176,7 +154,7 @@ TEST_F(E2eTest, HighBytesInNamesReachTheFileSystemUnchanged)
 	write_file(work / "in.bin", data);
 	if (!testing_windows_build()) {
 		write_file(work / in_name, data);
-		expect_complete(run(in_name + "\n" + out_name + "\n"), IN + OUT, out_name.c_str());
+		expect_complete(run(in_name + "\n" + out_name + "\n"), IN + OUT, out_name, in_name);
 		EXPECT_EQ(files(), (std::set<std::string>{"in.bin", in_name, out_name}));
 		return;
 	}

@@ -1,8 +1,6 @@
 // The name reading rule on exact standard-input bytes.
 #include "name_reader.h"
 
-#include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -10,6 +8,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "failing_stream.h"
 
 namespace {
 
@@ -101,33 +101,13 @@ TEST(NameReaderTest, ExactlySixByteValuesSeparateNames)
 	}
 }
 
-// Console bytes that arrive, then a failing read.
-struct failing_console {
-	std::string data;
-	std::size_t pos;
-};
-
-ssize_t failing_console_read(void *cookie, char *buf, std::size_t size)
-{
-	auto *c = static_cast<failing_console *>(cookie);
-	if (c->pos == c->data.size()) {
-		errno = EIO;
-		return -1;
-	}
-	const std::size_t n = std::min(size, c->data.size() - c->pos);
-	std::memcpy(buf, c->data.data() + c->pos, n);
-	c->pos += n;
-	return static_cast<ssize_t>(n);
-}
-
 // A read that fails inside a name may have cut it short: it is never
 // offered for opening, and the field holds nothing of it.
 TEST(NameReaderTest, AReadErrorInsideANameEndsTheInput)
 {
 	for (const char *typed : {"in.bin", "  in.bin", "in.bin\nout.txt"}) {
-		failing_console console{typed, 0};
-		cookie_io_functions_t io{failing_console_read, nullptr, nullptr, nullptr};
-		std::FILE *in = fopencookie(&console, "rb", io);
+		failing_source console{typed, std::string(typed).size()};
+		std::FILE *in = open_failing_source(console);
 		ASSERT_NE(in, nullptr);
 		console_source src;
 		console_source_open(src, in);

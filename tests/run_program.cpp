@@ -8,9 +8,10 @@
 #include <cstring>
 #include <thread>
 
-#include <poll.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,18 +19,21 @@
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> program_command()
+std::vector<std::string> program_command(const std::vector<std::string> &environment)
 {
-	// Wine's own diagnostics would mix with the program's standard error.
-	setenv("WINEDEBUG", "-all", 1);
-	if (!testing_windows_build())
-		return {BYTEPACK_PROGRAM};
+	std::vector<std::string> cmd = {"env"};
+	cmd.insert(cmd.end(), environment.begin(), environment.end());
 #ifdef BYTEPACK_WINDOWS_PROGRAM
-	setenv("WINEPREFIX", BYTEPACK_WINE_PREFIX, 1);
-	return {BYTEPACK_WINE, BYTEPACK_WINDOWS_PROGRAM};
-#else
-	return {BYTEPACK_PROGRAM};
+	if (testing_windows_build()) {
+		// Wine in the build's own prefix, its diagnostics off: they would
+		// mix with the program's standard error.
+		cmd.insert(cmd.end(), {"WINEDEBUG=-all", "WINEPREFIX=" BYTEPACK_WINE_PREFIX, BYTEPACK_WINE,
+				       BYTEPACK_WINDOWS_PROGRAM});
+		return cmd;
+	}
 #endif
+	cmd.push_back(BYTEPACK_PROGRAM);
+	return cmd;
 }
 
 bool testing_windows_build()
@@ -38,11 +42,57 @@ bool testing_windows_build()
 	return target && std::strcmp(target, "windows") == 0;
 }
 
-void release_fifo_reader(const fs::path &p)
+int read_available(int fd, std::string &into, int timeout_ms)
 {
-	const int fd = open(p.c_str(), O_WRONLY | O_NONBLOCK);
-	if (fd >= 0)
-		close(fd);
+	pollfd p{fd, POLLIN, 0};
+	if (poll(&p, 1, timeout_ms) <= 0)
+		return 0;
+	char buf[65536];
+	const ssize_t n = read(fd, buf, sizeof buf);
+	if (n <= 0)
+		return -1;
+	into.append(buf, static_cast<std::size_t>(n));
+	return 1;
+}
+
+bool read_until(int fd, std::string &into, std::chrono::seconds limit,
+		const std::function<bool()> &seen)
+{
+	const auto deadline = std::chrono::steady_clock::now() + limit;
+	while (!seen()) {
+		if (std::chrono::steady_clock::now() > deadline || read_available(fd, into, 100) < 0)
+			return seen();
+	}
+	return true;
+}
+
+int wait_exit(pid_t pid, std::chrono::seconds limit, int drain, std::string *drained)
+{
+	const auto deadline = std::chrono::steady_clock::now() + limit;
+	std::string unused;
+	std::string &into = drained ? *drained : unused;
+	for (;;) {
+		int st = 0;
+		const pid_t w = waitpid(pid, &st, WNOHANG);
+		if (w == pid) {
+			// All it wrote is waiting in `drain` now.
+			while (drain >= 0 && read_available(drain, into, 0) > 0) {
+			}
+			return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+		}
+		if (w < 0 && errno != EINTR)
+			return -1;
+		if (std::chrono::steady_clock::now() > deadline) {
+			kill(pid, SIGKILL);
+			waitpid(pid, &st, 0);
+			return STILL_RUNNING;
+		}
+		// Once `drain` has ended there is only the waiting.
+		if (drain < 0 || read_available(drain, into, 10) < 0) {
+			drain = -1;
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		}
+	}
 }
 
 std::vector<char *> argv_of(std::vector<std::string> &words)
@@ -122,24 +172,11 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 	run_result r;
 	if (pid < 0)
 		return r;
-	// A hung dialogue is a failure, not a stuck suite.
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-	int st = 0;
-	for (;;) {
-		const pid_t w = waitpid(pid, &st, WNOHANG);
-		if (w == pid)
-			break;
-		if (w < 0 && errno != EINTR)
-			return r;
-		if (std::chrono::steady_clock::now() > deadline) {
-			kill(pid, SIGKILL);
-			waitpid(pid, &st, 0);
-			r.err = "timed out";
-			return r;
-		}
-		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	r.status = wait_exit(pid, std::chrono::seconds(120));
+	if (r.status == STILL_RUNNING) {
+		r.err = "timed out";
+		return r;
 	}
-	r.status = WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
 	if (opt.stdout_path.empty() && !opt.stdout_broken_pipe)
 		r.out = read_file(out);
 	r.err = read_file(err);
@@ -173,24 +210,10 @@ bool start_program(const fs::path &work, const fs::path &scratch, live_program &
 	close(in[0]);
 	close(out[1]);
 	p.pid = pid;
+	p.scratch = scratch;
 	p.to_stdin = in[1];
 	p.from_stdout = out[0];
 	return pid > 0;
-}
-
-// Takes what the program has written within `timeout_ms`: 1 when something
-// came, 0 when nothing did, -1 at the end of its output.
-static int read_output(live_program &p, int timeout_ms)
-{
-	pollfd fd{p.from_stdout, POLLIN, 0};
-	if (poll(&fd, 1, timeout_ms) <= 0)
-		return 0;
-	char buf[65536];
-	const ssize_t n = read(p.from_stdout, buf, sizeof buf);
-	if (n <= 0)
-		return -1;
-	p.out.append(buf, static_cast<std::size_t>(n));
-	return 1;
 }
 
 void type_into(live_program &p, const std::string &bytes)
@@ -206,35 +229,58 @@ void type_into(live_program &p, const std::string &bytes)
 		written = true;
 	});
 	// Keep its output flowing while the writer works.
-	while (!written && read_output(p, 10) >= 0) {
+	while (!written && read_available(p.from_stdout, p.out, 10) >= 0) {
 	}
 	writer.join();
 }
 
 bool wait_for_output(live_program &p, const std::string &text, std::size_t count)
 {
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	while (occurrences(p.out, text) < count) {
-		if (std::chrono::steady_clock::now() > deadline || read_output(p, 100) < 0)
-			return occurrences(p.out, text) >= count;
-	}
+	return read_until(p.from_stdout, p.out, std::chrono::seconds(60),
+			  [&] { return occurrences(p.out, text) >= count; });
+}
+
+run_result finish_program(live_program &p)
+{
+	close(p.to_stdin);
+	run_result r;
+	r.status = wait_exit(p.pid, std::chrono::seconds(60), p.from_stdout, &p.out);
+	close(p.from_stdout);
+	r.out = p.out;
+	r.err = read_file(p.scratch / "stderr");
+	return r;
+}
+
+bool start_fifo_reader(fifo_reader &r, const fs::path &path,
+		       std::function<bool(const char *, std::size_t)> take)
+{
+	r.path = path;
+	if (mkfifo(path.c_str(), 0600) != 0)
+		return false;
+	r.thread = std::thread([&r, take] {
+		const int fd = open(r.path.c_str(), O_RDONLY);
+		if (fd >= 0) {
+			std::vector<char> buf(1 << 20);
+			ssize_t n;
+			while ((n = read(fd, buf.data(), buf.size())) > 0 &&
+			       take(buf.data(), static_cast<std::size_t>(n))) {
+			}
+			close(fd);
+		}
+		r.done = true;
+	});
 	return true;
 }
 
-int finish_program(live_program &p)
+void join_fifo_reader(fifo_reader &r)
 {
-	close(p.to_stdin);
-	// A program that never ends is a failure, not a stuck suite.
-	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-	while (read_output(p, 100) >= 0) {
-		if (std::chrono::steady_clock::now() > deadline) {
-			kill(p.pid, SIGKILL);
-			break;
-		}
+	// A writer that opens and leaves ends a reader's wait in open(); until
+	// the reader is there, such an open fails, so it is tried again.
+	while (!r.done) {
+		const int fd = open(r.path.c_str(), O_WRONLY | O_NONBLOCK);
+		if (fd >= 0)
+			close(fd);
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
 	}
-	close(p.from_stdout);
-	int st = 0;
-	if (waitpid(p.pid, &st, 0) != p.pid)
-		return -1;
-	return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+	r.thread.join();
 }

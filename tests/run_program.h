@@ -3,9 +3,16 @@
 #ifndef BYTEPACK_TESTS_RUN_PROGRAM_H
 #define BYTEPACK_TESTS_RUN_PROGRAM_H
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/types.h>
 
 struct run_options {
 	std::vector<std::string> args;  // after the program's own name
@@ -23,11 +30,11 @@ struct run_result {
 	std::string out, err;
 };
 
-// The command that starts the program under test: the native build, or,
-// with BYTEPACK_E2E_TARGET=windows, the Windows build under Wine in the
-// build's own prefix. Also quiets Wine's diagnostics for the children to
-// come.
-std::vector<std::string> program_command();
+// The command that starts the program under test, with `environment`
+// ("NAME=value") added to its own: the native build, or, with
+// BYTEPACK_E2E_TARGET=windows, the Windows build under Wine, whose
+// environment the command sets too.
+std::vector<std::string> program_command(const std::vector<std::string> &environment = {});
 
 // Pointers into `words` for execvp, made before fork: the child of a test
 // with threads must not allocate.
@@ -36,13 +43,28 @@ std::vector<char *> argv_of(std::vector<std::string> &words);
 // In the child, after its redirections: starts the program in `work`.
 [[noreturn]] void exec_program(const std::filesystem::path &work, std::vector<char *> &argv);
 
-// A reader of the FIFO `p` still waits for a writer should the program
-// never have opened it: this is one, which opens and leaves at once.
-void release_fifo_reader(const std::filesystem::path &p);
-
 // True when the program under test is the Windows build.
 bool testing_windows_build();
 
+// Takes what `fd` has within `timeout_ms` into `into`: 1 when something
+// came, 0 when nothing did, -1 at its end.
+int read_available(int fd, std::string &into, int timeout_ms);
+
+// Reads `fd` into `into` until `seen` holds; false when `limit` passes or
+// the output ends first (unless `seen` holds then).
+bool read_until(int fd, std::string &into, std::chrono::seconds limit,
+		const std::function<bool()> &seen);
+
+// What wait_exit gives for a program it had to kill.
+constexpr int STILL_RUNNING = -2;
+
+// Waits for `pid` to end and gives its exit status, or 128 + the signal
+// that ended it; -1 when it cannot be waited for. Meanwhile `drain` (a
+// descriptor, or -1) is read into `drained`, so that the program never
+// waits on a full pipe or terminal. A hung program is a failure, not a
+// stuck suite: one still running after `limit` is killed.
+int wait_exit(pid_t pid, std::chrono::seconds limit, int drain = -1,
+	      std::string *drained = nullptr);
 
 // Runs the program in `work` with `input` on standard input; `scratch` is a
 // folder outside `work` for the captured streams.
@@ -56,6 +78,7 @@ struct live_program {
 	int to_stdin = -1;
 	int from_stdout = -1;
 	std::string out; // what it has written so far
+	std::filesystem::path scratch; // where its standard error goes
 };
 
 bool start_program(const std::filesystem::path &work, const std::filesystem::path &scratch,
@@ -69,8 +92,26 @@ void type_into(live_program &p, const std::string &bytes);
 // minute or when the output ends first.
 bool wait_for_output(live_program &p, const std::string &text, std::size_t count);
 
-// Closes its standard input and waits for its exit status; a program still
+// Closes its standard input and waits for it to end; a program still
 // running a minute later is killed.
-int finish_program(live_program &p);
+run_result finish_program(live_program &p);
+
+// The reader at the other end of a FIFO the program writes to, as the
+// next command of a shell pipeline, on a thread of its own.
+struct fifo_reader {
+	std::filesystem::path path;
+	std::thread thread;
+	std::atomic<bool> done{false};
+};
+
+// Makes the FIFO `path` and reads it, handing each chunk read to `take`,
+// until the writer closes its end or `take` returns false: the reader then
+// leaves at once, closing its own.
+bool start_fifo_reader(fifo_reader &r, const std::filesystem::path &path,
+		       std::function<bool(const char *, std::size_t)> take);
+
+// Waits for the reader to end. One still waiting for a writer, should the
+// program never have opened the FIFO, is released first.
+void join_fifo_reader(fifo_reader &r);
 
 #endif

@@ -1,17 +1,14 @@
-// The dialogue in a real terminal: each prompt is on the screen before the
-// program waits for the name.
+// The dialogue in a real terminal, natively and in Wine's console for the
+// Windows build: each prompt is on the screen before the program waits for
+// the name, and names are opened as the characters typed.
 #include <chrono>
+#include <csignal>
 #include <set>
-#include <thread>
 #include <string>
 #include <vector>
 
-#include <csignal>
-
-#include <poll.h>
 #include <pty.h>
 #include <termios.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include "console_texts.h"
@@ -25,8 +22,8 @@ namespace {
 class TerminalTest : public TempDirTest {
 protected:
 	// What the screen shows, without the escape sequences that a console
-	// emulation (Wine's) uses to draw, and without blanks, which it draws
-	// by moving the cursor.
+	// emulation (Wine's) uses to draw, and without blanks and line breaks,
+	// which it draws by moving the cursor.
 	static std::string visible(const std::string &s)
 	{
 		std::string v;
@@ -35,7 +32,7 @@ protected:
 				i += 2;
 				while (i < s.size() && !(s[i] >= 0x40 && s[i] <= 0x7e))
 					++i;
-			} else if (s[i] != ' ') {
+			} else if (s[i] != ' ' && s[i] != '\r' && s[i] != '\n') {
 				v += s[i];
 			}
 		}
@@ -49,24 +46,13 @@ protected:
 	// 20 s or when the program has gone.
 	bool wait_for(const std::string &text, std::size_t count = 1)
 	{
-		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-		while (shown(text) < count) {
-			if (std::chrono::steady_clock::now() > deadline)
-				return false;
-			pollfd p{master, POLLIN, 0};
-			if (poll(&p, 1, 100) <= 0)
-				continue;
-			char buf[256];
-			const ssize_t n = read(master, buf, sizeof buf);
-			if (n <= 0)
-				return shown(text) >= count;
-			screen.append(buf, static_cast<std::size_t>(n));
-		}
-		return true;
+		return read_until(master, screen, std::chrono::seconds(20),
+				  [&] { return shown(text) >= count; });
 	}
 	void start()
 	{
-		std::vector<std::string> cmd = program_command();
+		// A terminal that speaks UTF-8, as today's terminals do.
+		std::vector<std::string> cmd = program_command({"LANG=C.UTF-8"});
 		std::vector<char *> argv = argv_of(cmd);
 		// Wine's console puts the terminal in raw mode itself once it is
 		// up; start it that way, so that an Enter typed before then is not
@@ -75,11 +61,8 @@ protected:
 		cfmakeraw(&raw);
 		pid = forkpty(&master, nullptr, testing_windows_build() ? &raw : nullptr, nullptr);
 		ASSERT_GE(pid, 0);
-		if (pid == 0) {
-			// A terminal that speaks UTF-8, as today's terminals do.
-			setenv("LANG", "C.UTF-8", 1);
+		if (pid == 0)
 			exec_program(root, argv);
-		}
 	}
 	// Types `keys` once `prompt` is on the screen for the `count`th time.
 	// Nothing is typed before: a prompt left in a buffer would leave this
@@ -96,21 +79,11 @@ protected:
 		EXPECT_TRUE(ok) << screen;
 		if (!ok)
 			kill(pid, SIGKILL);
-		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-		int st = 0;
-		while (waitpid(pid, &st, WNOHANG) != pid) {
-			if (std::chrono::steady_clock::now() > deadline) {
-				ADD_FAILURE() << "still running: " << screen;
-				kill(pid, SIGKILL);
-			}
-			// Keep the terminal drained meanwhile.
-			pollfd p{master, POLLIN, 0};
-			char buf[256];
-			if (poll(&p, 1, 100) > 0 && read(master, buf, sizeof buf) <= 0)
-				std::this_thread::sleep_for(std::chrono::milliseconds(10));
-		}
+		const int status = wait_exit(pid, std::chrono::seconds(20), master, &screen);
+		if (status == STILL_RUNNING)
+			ADD_FAILURE() << "still running: " << screen;
 		close(master);
-		return WIFEXITED(st) ? WEXITSTATUS(st) : 128 + WTERMSIG(st);
+		return status;
 	}
 	std::set<std::string> files() const
 	{
@@ -121,33 +94,23 @@ protected:
 	pid_t pid = -1;
 };
 
-const std::string IN_PROMPT = "Enter the binary input filename: ";
-const std::string OUT_PROMPT = "Enter the ASCII output filename: ";
-
-TEST_F(TerminalTest, PromptsAreShownBeforeTheNameIsTyped)
-{
-	const std::string data = random_bytes(77, 4);
-	write_file(root / "in.bin", data);
-	start();
-	const bool ok = type_at(IN_PROMPT, 1, "in.bin\r") && type_at(OUT_PROMPT, 1, "out.txt\r") &&
-			wait_for("Byte packing complete");
-	EXPECT_EQ(finish(ok), 0);
-	EXPECT_TRUE(same_bytes(read_file(root / "out.txt"), reference_listing(data)));
-}
-
 struct typed_names {
 	const char *what;
 	std::string input, output;
 };
 
-// Names typed at the console reach the file system as the characters
-// typed, also those outside the console's code page: the file created is
-// the one named, looked at from here by its UTF-8 name.
+// Names typed at the terminal, each only once its prompt is on the screen,
+// reach the file system as the characters typed, also those outside the
+// console's code page and beyond the Basic Multilingual Plane (surrogate
+// pairs on Windows): the file created is the one named, looked at from
+// here by its UTF-8 name.
 TEST_F(TerminalTest, NamesAreOpenedAsTyped)
 {
 	const typed_names cases[] = {
+		{"plain letters", "in.bin", "out.txt"},
 		{"accented letters", "caf\u00e9.bin", "r\u00e9sum\u00e9.txt"},
 		{"letters outside the code page", "\u017c\u00f3\u0142w.bin", "\u51fa\u529b.txt"},
+		{"characters beyond the Basic Multilingual Plane", "\U0001F600.bin", "\U00010348.txt"},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -155,8 +118,8 @@ TEST_F(TerminalTest, NamesAreOpenedAsTyped)
 		write_file(root / c.input, data);
 		screen.clear();
 		start();
-		const bool ok = type_at(IN_PROMPT, 1, c.input + "\r") &&
-				type_at(OUT_PROMPT, 1, c.output + "\r") && wait_for("Byte packing complete");
+		const bool ok = type_at(IN, 1, c.input + "\r") && type_at(OUT, 1, c.output + "\r") &&
+				wait_for(DONE);
 		EXPECT_EQ(finish(ok), 0);
 		EXPECT_EQ(files(), (std::set<std::string>{c.input, c.output}));
 		EXPECT_TRUE(same_bytes(read_file(root / c.output), reference_listing(data)));
@@ -176,12 +139,60 @@ TEST_F(TerminalTest, TheFieldHolds63BytesOfUtf8)
 	const std::string data = random_bytes(99, 9);
 	write_file(root / in63, data);
 	start();
-	const bool ok = type_at(IN_PROMPT, 1, in63 + "\r") && type_at(OUT_PROMPT, 1, out64 + "\r") &&
-			type_at(OUT_PROMPT, 2, "out.txt\r") && wait_for("Byte packing complete");
+	const bool ok = type_at(IN, 1, in63 + "\r") && type_at(OUT, 1, out64 + "\r") &&
+			type_at(OUT, 2, "out.txt\r") && wait_for(DONE);
 	EXPECT_EQ(finish(ok), 0);
-	EXPECT_NE(visible(screen).find(visible("ERROR - Cannot open file")), std::string::npos);
+	EXPECT_EQ(shown(ERR), 1u);
 	EXPECT_EQ(files(), (std::set<std::string>{in63, "out.txt"}));
 	EXPECT_TRUE(same_bytes(read_file(root / "out.txt"), reference_listing(data)));
+}
+
+// The UTF-16 units `utf8` takes on Windows: one per character, two beyond
+// the Basic Multilingual Plane.
+std::size_t utf16_units(const std::string &utf8)
+{
+	std::size_t n = 0;
+	for (const char c : utf8) {
+		const unsigned char b = static_cast<unsigned char>(c);
+		n += (b & 0xc0) != 0x80;
+		n += b >= 0xf0;
+	}
+	return n;
+}
+
+// Appends blanks and copies of `refused` to `line` until it is `units`
+// UTF-16 units long, ending in a blank; gives how many names it added.
+std::size_t refused_names_up_to(std::string &line, std::size_t units, const std::string &refused)
+{
+	std::size_t names = 0;
+	for (; utf16_units(line) + 1 + utf16_units(refused) < units; ++names)
+		line += " " + refused;
+	line.append(units - utf16_units(line), ' ');
+	return names;
+}
+
+// A Windows console hands a line to the program 512 UTF-16 units at most
+// at a time, the size of its reader's buffer. In a line of more than a
+// thousand units, the names that straddle the reads, where the halves of a
+// surrogate pair fall on either side, are read whole, and so is every
+// refused name before them: one error for each.
+TEST_F(TerminalTest, ALineLongerThanTheConsoleBufferIsReadWhole)
+{
+	const std::size_t buffer = 512;
+	const std::string input = "\U0001F600.bin", output = "\U00010348.txt";
+	std::string line;
+	std::size_t refused = refused_names_up_to(line, buffer - 1, "missing.bin");
+	line += input;
+	refused += refused_names_up_to(line, 2 * buffer - 1, "nodir/x");
+	line += output;
+	const std::string data = random_bytes(1001, 10);
+	write_file(root / input, data);
+	start();
+	const bool ok = type_at(IN, 1, line + "\r") && wait_for(DONE);
+	EXPECT_EQ(finish(ok), 0);
+	EXPECT_EQ(shown(ERR), refused);
+	EXPECT_EQ(files(), (std::set<std::string>{input, output}));
+	EXPECT_TRUE(same_bytes(read_file(root / output), reference_listing(data)));
 }
 
 // Ctrl+Z then Enter ends the input at a Windows console, as it does for
@@ -192,7 +203,7 @@ TEST_F(TerminalTest, CtrlZEndsTheInputAtAWindowsConsole)
 		GTEST_SKIP() << "Ctrl+Z suspends the job at a POSIX terminal";
 	write_file(root / "in.bin", "ab");
 	start();
-	const bool ok = type_at(IN_PROMPT, 1, "in.bin\r") && type_at(OUT_PROMPT, 1, "\x1a\r");
+	const bool ok = type_at(IN, 1, "in.bin\r") && type_at(OUT, 1, "\x1a\r");
 	EXPECT_EQ(finish(ok), 1);
 	EXPECT_EQ(files(), (std::set<std::string>{"in.bin"}));
 }
@@ -212,8 +223,9 @@ TEST_F(TerminalTest, PromptsReachAPipeBeforeTheNameIsTyped)
 		EXPECT_TRUE(wait_for_output(p, console(OUT), 1)) << p.out;
 		type_into(p, "out.txt\n");
 	}
-	EXPECT_EQ(finish_program(p), shown ? 0 : 1);
-	EXPECT_EQ(p.out, console(IN + (shown ? OUT + DONE : "")));
+	const run_result r = finish_program(p);
+	EXPECT_EQ(r.status, shown ? 0 : 1);
+	EXPECT_EQ(r.out, console(IN + (shown ? OUT + DONE : "")));
 }
 
 } // namespace

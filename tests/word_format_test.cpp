@@ -1,9 +1,8 @@
-// Every formatter gives exactly the bytes of the scalar reference, run
-// through the dispatcher's own entry.
-#include "word_format_kernels.h"
+// Every formatter this build holds and this CPU runs gives exactly the
+// bytes of the independent reference listing.
+#include "word_format.h"
 
-#include <cstring>
-#include <ostream>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,11 +10,10 @@
 
 namespace {
 
-std::string scalar(const std::string &in)
+std::vector<word_kernel> usable_kernels()
 {
-	std::string out(in.size() / 2 * LINE_SIZE, '\0');
-	format_words_scalar(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0]);
-	return out;
+	const word_kernel_list list = usable_word_kernels();
+	return std::vector<word_kernel>(list.kernel, list.kernel + list.count);
 }
 
 std::string all_words()
@@ -28,12 +26,6 @@ std::string all_words()
 	return in;
 }
 
-TEST(WordFormatTest, ScalarMatchesSnprintfForEveryWord)
-{
-	const std::string in = all_words();
-	EXPECT_TRUE(same_bytes(scalar(in), reference_listing(in)));
-}
-
 TEST(WordFormatTest, LoneByteHasAZeroHighHalf)
 {
 	for (int b = 0; b < 256; ++b) {
@@ -43,82 +35,61 @@ TEST(WordFormatTest, LoneByteHasAZeroHighHalf)
 	}
 }
 
-struct formatter_case {
-	const char *name;
-	word_formatter f;
-};
-
-void PrintTo(const formatter_case &c, std::ostream *os)
+// The portable formatter is always there, and the chosen one, whichever it
+// is, gives the reference bytes.
+TEST(WordFormatTest, PortableIsAlwaysUsableAndTheChoiceGivesTheReference)
 {
-	*os << c.name;
-}
-
-// Each formatter, selected for the dispatcher where this build has it and
-// this CPU runs it; afterwards the dispatcher's own choice again.
-class FormatterTest : public ::testing::TestWithParam<formatter_case> {
-protected:
-	void SetUp() override
-	{
-		if (!select_word_formatter(GetParam().f))
-			GTEST_SKIP() << "this CPU or build has no " << GetParam().name;
-	}
-	void TearDown() override
-	{
-		for (word_formatter f : {WORD_FORMAT_SSSE3, WORD_FORMAT_SCALAR})
-			if (select_word_formatter(f))
-				break;
-	}
-};
-
-TEST_P(FormatterTest, MatchesSnprintfForEveryWord)
-{
-	const std::string in = all_words();
+	const std::vector<word_kernel> kernels = usable_kernels();
+	EXPECT_NE(std::find(kernels.begin(), kernels.end(), WORD_KERNEL_PORTABLE), kernels.end());
+	const std::string in = random_bytes(2 * 1000, 13);
 	std::string out(in.size() / 2 * LINE_SIZE, '\0');
 	char *end = format_words(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0]);
 	EXPECT_EQ(end, out.data() + out.size());
 	EXPECT_TRUE(same_bytes(out, reference_listing(in)));
 }
 
+class FormatterTest : public ::testing::TestWithParam<word_kernel> {};
+
+TEST_P(FormatterTest, MatchesTheReferenceForEveryWord)
+{
+	const std::string in = all_words();
+	std::string out(in.size() / 2 * LINE_SIZE, '\0');
+	char *end = format_words_with(GetParam(), reinterpret_cast<const unsigned char *>(in.data()),
+				      in.size() / 2, &out[0]);
+	EXPECT_EQ(end, out.data() + out.size());
+	EXPECT_TRUE(same_bytes(out, reference_listing(in)));
+}
+
 // Sources and destinations at every offset 0-31 inside one buffer each, so
 // no load or store may assume an alignment; every length up to more than
-// eight vector steps, so every tail is covered; nothing is written
+// eight vector groups, so every tail is covered; nothing is written
 // outside the destination.
-TEST_P(FormatterTest, MatchesScalarAtEveryLengthAndOffset)
+TEST_P(FormatterTest, MatchesTheReferenceAtEveryLengthAndOffset)
 {
-	const std::string pool = random_bytes(32 + 2 * 140, 11);
-	std::vector<char> space(32 + 140 * LINE_SIZE + 32);
-	for (std::size_t from = 0; from < 32; ++from)
-		for (std::size_t to = 0; to < 32; ++to)
-			for (std::size_t words = 0; words <= 140; ++words) {
-				const auto *src = reinterpret_cast<const unsigned char *>(pool.data() + from);
-				std::memset(space.data(), '#', space.size());
+	constexpr std::size_t OFFSETS = 32, MAX_WORDS = 140;
+	const std::string pool = random_bytes(OFFSETS + 2 * MAX_WORDS, 11);
+	std::vector<char> space(OFFSETS + MAX_WORDS * LINE_SIZE + OFFSETS);
+	for (std::size_t from = 0; from < OFFSETS; ++from)
+		for (std::size_t words = 0; words <= MAX_WORDS; ++words) {
+			const std::string expected = reference_listing(pool.substr(from, 2 * words));
+			const auto *src = reinterpret_cast<const unsigned char *>(pool.data() + from);
+			for (std::size_t to = 0; to < OFFSETS; ++to) {
+				std::fill(space.begin(), space.end(), '#');
 				char *dst = space.data() + to;
-				char *end = format_words(src, words, dst);
-				const std::string expected = scalar(pool.substr(from, 2 * words));
+				char *end = format_words_with(GetParam(), src, words, dst);
 				ASSERT_EQ(end, dst + words * LINE_SIZE) << words << " words";
 				ASSERT_TRUE(same_bytes(std::string(dst, end), expected))
 					<< words << " words from offset " << from << " to offset " << to;
-				ASSERT_EQ(std::string(space.data(), dst), std::string(to, '#'));
-				ASSERT_EQ(std::string(end, space.data() + space.size()),
-					  std::string(static_cast<std::size_t>(space.data() + space.size() - end), '#'));
+				ASSERT_EQ(std::count(space.data(), dst, '#'), dst - space.data())
+					<< "written before the destination: " << words << " words to offset " << to;
+				ASSERT_EQ(std::count(end, space.data() + space.size(), '#'),
+					  space.data() + space.size() - end)
+					<< "written past the destination: " << words << " words to offset " << to;
 			}
+		}
 }
 
-INSTANTIATE_TEST_SUITE_P(Formatters, FormatterTest,
-			 ::testing::Values(formatter_case{"scalar", WORD_FORMAT_SCALAR},
-					   formatter_case{"ssse3", WORD_FORMAT_SSSE3}),
-			 [](const auto &info) { return std::string(info.param.name); });
-
-// Only a formatter this build holds and this CPU runs can be selected, and
-// the scalar one always can.
-TEST(WordFormatChoiceTest, OnlyUsableFormattersAreSelected)
-{
-	EXPECT_TRUE(word_formatter_usable(WORD_FORMAT_SCALAR));
-	for (word_formatter f : {WORD_FORMAT_SCALAR, WORD_FORMAT_SSSE3})
-		EXPECT_EQ(select_word_formatter(f), word_formatter_usable(f)) << f;
-#ifndef BYTEPACK_X86_KERNELS
-	EXPECT_FALSE(word_formatter_usable(WORD_FORMAT_SSSE3));
-#endif
-}
+INSTANTIATE_TEST_SUITE_P(Usable, FormatterTest, ::testing::ValuesIn(usable_kernels()),
+			 [](const auto &info) { return std::string(word_kernel_name(info.param)); });
 
 } // namespace
