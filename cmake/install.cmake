@@ -9,10 +9,10 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 
 if(WIN32)
-  # The archive holds the program, the README and the licence at its top,
-  # the texts with CR LF line ends.
+  # The archive holds the program, a README for Windows and the licence at
+  # its top, the texts with CR LF line ends.
   install(TARGETS bytepack RUNTIME DESTINATION .)
-  configure_file(README.md README.txt @ONLY NEWLINE_STYLE CRLF)
+  configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/README.txt" "${PROJECT_BINARY_DIR}/LICENSE.txt"
     DESTINATION .)
@@ -46,8 +46,33 @@ braces of a C or C++ array. It refuses an output that is its input or one
 of the console's own files, and it reports every failed read or write; the
 full rules are in /usr/share/doc/bytepack/README.md.gz.")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-  set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/gzip_docs.cmake")
+  set(CPACK_BYTEPACK_OBJCOPY "${CMAKE_OBJCOPY}")
+  set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/deb_pre_build.cmake")
 endif()
+
+# The CMake package: find_package(bytepack) gives bytepack::bytepack and
+# bytepack_add_listing(). It holds no code for the target of a build that
+# uses it, only the path to this program, so it sits in share/ (on Windows
+# in cmake/ beside bytepack.exe) and its version file checks no pointer
+# size: a cross build for a 32-bit target takes the 64-bit host's program.
+include(CMakePackageConfigHelpers)
+if(WIN32)
+  set(BYTEPACK_PACKAGE_DIR cmake)
+  set(BYTEPACK_PROGRAM "bytepack${CMAKE_EXECUTABLE_SUFFIX}")
+else()
+  set(BYTEPACK_PACKAGE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/bytepack)
+  set(BYTEPACK_PROGRAM ${CMAKE_INSTALL_BINDIR}/bytepack${CMAKE_EXECUTABLE_SUFFIX})
+endif()
+configure_package_config_file(cmake/package/bytepack-config.cmake.in bytepack-config.cmake
+  INSTALL_DESTINATION ${BYTEPACK_PACKAGE_DIR}
+  PATH_VARS BYTEPACK_PROGRAM)
+write_basic_package_version_file(bytepack-config-version.cmake
+  COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES
+    "${PROJECT_BINARY_DIR}/bytepack-config.cmake"
+    "${PROJECT_BINARY_DIR}/bytepack-config-version.cmake"
+    cmake/package/bytepack-listing.cmake
+  DESTINATION ${BYTEPACK_PACKAGE_DIR})
 if(CPACK_GENERATOR)
   include(CPack)
 endif()

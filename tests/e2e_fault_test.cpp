@@ -96,7 +96,7 @@ TEST_F(E2eFaultTest, StandardOutputThatFailsGivesStatus1)
 		SCOPED_TRACE(what);
 		const run_result r = run("in.bin out.txt", opt);
 		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(r.err, "");
+		EXPECT_EQ(r.err, console("ERROR - Cannot write standard output\n"));
 		EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
 		EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
 		fs::remove(work / "out.txt");
@@ -108,6 +108,10 @@ TEST_F(E2eFaultTest, StandardOutputThatFailsGivesStatus1)
 // written only once both files are closed).
 TEST_F(E2eFaultTest, ClosedStandardStreamsNeverReceiveAFile)
 {
+	if (testing_windows_build())
+		GTEST_SKIP() << "Wine started with these closed takes the number of standard error "
+				"for its own server socket, and the program's error text then corrupts "
+				"Wine's traffic";
 	run_options opt;
 	opt.close_stdout = true;
 	opt.close_stderr = true;

@@ -1,0 +1,369 @@
+#!/usr/bin/env bash
+# Projects that use the CMake package as installed: each case installs this
+# build into a prefix of its own, then configures and builds a consumer
+# project in a fresh folder whose paths are over 120 bytes long and hold
+# blanks, and checks the listings and the programs built from them.
+#   consumer_test.sh BUILD_DIR SOURCE_DIR VERSION CASE [GENERATOR]
+# CASE: listing, failure, cross, version or example. Exit status 77: skipped.
+set -euo pipefail
+build_tree=$1
+source_tree=$2
+version=$3
+case=$4
+generator=${5:-Unix Makefiles}
+
+scratch=$(mktemp -d)
+# KEEP=1 leaves the folder for a look after a failure.
+[ -n "${KEEP:-}" ] || trap 'rm -rf "$scratch"' EXIT
+deep="$scratch/a consumer project, several folders down/each of them with blanks in its name/as a CI job's folder has"
+prefix="$deep/installed bytepack"
+src="$deep/the source folder"
+bin="$deep/the build folder, away from the source"
+log="$scratch/log"
+((${#src} > 120 && ${#bin} > 120)) || { echo "the test's paths are too short" >&2; exit 1; }
+cmake --install "$build_tree" --prefix "$prefix" > "$log"
+
+fail() {
+	echo "FAILED: $*" >&2
+	if [ -s "$log" ]; then
+		echo "--- the last command's output:" >&2
+		tail -n 60 "$log" >&2
+	fi
+	exit 1
+}
+
+# The input's 16-bit words, as od(1) reads them: little-endian, an odd last
+# byte with a high half of zero.
+words() {
+	od -An -v -tx2 --endian=little "$1" | tr -s ' ' '\n' | sed '/^$/d'
+}
+
+# Checks that the listing is the input's words as 0xhhhh, lines ended by
+# CR LF.
+check_listing() {
+	[ -f "$2" ] || fail "no listing at $2"
+	cmp -s "$2" <(words "$1" | sed 's/.*/0x&,\r/') || fail "$2 is not the listing of $1"
+}
+
+# Checks that a built program prints the input's words.
+check_program() {
+	cmp -s <("$bin/$1") <(words "$2") || fail "$1 does not hold the words of $2"
+}
+
+# An odd number of random bytes, with CR LF and Ctrl+Z among them.
+random_input() {
+	head -c "$2" /dev/urandom > "$1"
+	printf '\r\n\032' >> "$1"
+}
+
+configure_only() {
+	cmake -S "$src" -B "$bin" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" "$@" > "$log" 2>&1
+}
+
+configure() {
+	configure_only "$@" || fail "configuring the consumer"
+	# The package found is the one installed for this test.
+	grep -qxF "bytepack_DIR:PATH=$prefix/share/cmake/bytepack" "$bin/CMakeCache.txt" ||
+		fail "the consumer found another bytepack: $(grep bytepack_DIR "$bin/CMakeCache.txt")"
+}
+
+build() {
+	cmake --build "$bin" > "$log" 2>&1
+}
+
+# Identity and modification time: a listing made again is a new file.
+stamp() {
+	stat -c '%i %y' "$1"
+}
+
+# Sets the file's time past the listing's, whatever the clock's step.
+make_newer() {
+	until [[ $1 -nt $2 ]]; do touch "$1"; done
+}
+
+# The example's program, built in a consumer of the test's own.
+consumer_source() {
+	mkdir -p "$src"
+	cp "$source_tree/examples/c-array/show_words.c" "$src/"
+}
+
+case $case in
+listing)
+	# Three programs: a listing named relative to the source and binary
+	# folders; the same listing named absolute, from another folder, for a
+	# second program; a listing of an input that the build makes (as
+	# objcopy would), with the same name, in a folder the build must create. (The other folder's name has no blank:
+	# GCC writes an object's path with a blank unescaped into its list of
+	# headers, which Ninja then misreads, and so misses every header of it.)
+	consumer_source
+	cat > "$src/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.20)
+		project(consumer LANGUAGES C)
+		find_package(bytepack $version REQUIRED)
+		add_executable(show_words show_words.c)
+		bytepack_add_listing(show_words "firmware image.bin" firmware.txt)
+		add_custom_command(OUTPUT "odd image.bin"
+		  COMMAND \${CMAKE_COMMAND} -E copy "\${CMAKE_CURRENT_SOURCE_DIR}/odd image.bin" "odd image.bin"
+		  DEPENDS "\${CMAKE_CURRENT_SOURCE_DIR}/odd image.bin" VERBATIM)
+		add_executable(show_odd show_words.c)
+		bytepack_add_listing(show_odd "\${CMAKE_CURRENT_BINARY_DIR}/odd image.bin" "odd words/firmware.txt")
+		add_subdirectory(second_program)
+	EOF
+	mkdir "$src/second_program"
+	cat > "$src/second_program/CMakeLists.txt" <<-'EOF'
+		add_executable(show_words_too ../show_words.c)
+		set_target_properties(show_words_too PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}")
+		bytepack_add_listing(show_words_too "${PROJECT_SOURCE_DIR}/firmware image.bin"
+		  "${PROJECT_BINARY_DIR}/firmware.txt")
+	EOF
+	random_input "$src/firmware image.bin" 4095
+	random_input "$src/odd image.bin" 10
+	listing="$bin/firmware.txt"
+	odd="$bin/odd words/firmware.txt"
+	configure
+	build || fail "the first build"
+	check_listing "$src/firmware image.bin" "$listing"
+	check_listing "$src/odd image.bin" "$odd"
+	check_program show_words "$src/firmware image.bin"
+	check_program show_words_too "$src/firmware image.bin"
+	check_program show_odd "$src/odd image.bin"
+	[ "$(ls -A "$bin/odd words")" = firmware.txt ] || fail "more than the listing in its folder: $(ls -A "$bin/odd words")"
+
+	# Nothing changed: no listing is made again, also after the project is
+	# configured again.
+	before=$(stamp "$listing")
+	before_odd=$(stamp "$odd")
+	build || fail "the second build"
+	[ "$(stamp "$listing")" = "$before" ] || fail "a build with nothing changed made the listing again"
+	touch "$src/CMakeLists.txt"
+	build || fail "the build after CMakeLists.txt changed"
+	grep -q 'Configuring done' "$log" || fail "the project was not configured again"
+	[ "$(stamp "$listing")" = "$before" ] || fail "configuring again made the listing again"
+	[ "$(stamp "$odd")" = "$before_odd" ] || fail "configuring again made the other listing again"
+
+	# A changed input: its listing is made again, and both its programs
+	# built again; the other listing stays.
+	random_input "$src/firmware image.bin" 299
+	make_newer "$src/firmware image.bin" "$listing"
+	build || fail "the build after the input changed"
+	check_listing "$src/firmware image.bin" "$listing"
+	check_program show_words "$src/firmware image.bin"
+	check_program show_words_too "$src/firmware image.bin"
+	[ "$(stamp "$odd")" = "$before_odd" ] || fail "a change of one input made the other listing again"
+
+	# A changed program: every listing is made again.
+	before=$(stamp "$listing")
+	make_newer "$prefix/bin/bytepack" "$listing"
+	make_newer "$prefix/bin/bytepack" "$odd"
+	build || fail "the build after the program changed"
+	[ "$(stamp "$listing")" != "$before" ] || fail "a new program did not make the listing again"
+	[ "$(stamp "$odd")" != "$before_odd" ] || fail "a new program did not make the other listing again"
+	check_listing "$src/firmware image.bin" "$listing"
+	check_listing "$src/odd image.bin" "$odd"
+	;;
+
+failure)
+	# Every failed conversion fails the build, names the input and the
+	# output, and leaves no listing, so the next build tries again.
+	consumer_source
+	cat > "$src/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.20)
+		project(consumer LANGUAGES C)
+		find_package(bytepack $version REQUIRED)
+		set(INPUT firmware.bin CACHE STRING "the binary file listed")
+		set(PROGRAM "" CACHE FILEPATH "a program in bytepack's place")
+		if(PROGRAM)
+		  set_property(TARGET bytepack::bytepack PROPERTY IMPORTED_LOCATION "\${PROGRAM}")
+		endif()
+		add_executable(show_words show_words.c)
+		bytepack_add_listing(show_words "\${INPUT}" "listing folder/firmware.txt")
+	EOF
+	input="$src/firmware.bin"
+	listing="$bin/listing folder/firmware.txt"
+	random_input "$input" 999
+	configure
+	build || fail "the build of a good input"
+	check_listing "$input" "$listing"
+
+	# Fails with its message, and leaves no listing, not even the one of
+	# the last good build.
+	expect_failure() {
+		local why=$1
+		shift
+		if build; then fail "the build succeeded with $why"; fi
+		[ ! -e "$listing" ] || fail "a listing is left after $why"
+		local text
+		for text in "$@"; do
+			grep -qF -- "$text" "$log" || fail "the build log with $why does not say: $text"
+		done
+	}
+	named=("of the input   $input" "as the output  $listing")
+
+	# A folder: twice, since the next build must try again; the folder is
+	# left as it was.
+	rm "$input"
+	mkdir "$input"
+	echo kept > "$input/inside.bin"
+	for attempt in first second; do
+		expect_failure "a folder as the input ($attempt build)" "${named[@]}" "The input is a folder."
+	done
+	[ "$(ls -A "$input")" = inside.bin ] && [ "$(cat "$input/inside.bin")" = kept ] ||
+		fail "the folder named as the input was changed"
+	rm -r "$input"
+
+	# A missing input: the build tool stops at the missing file.
+	expect_failure "a missing input" "$input"
+
+	# The program itself fails: its dialogue and its error are shown.
+	configure -DINPUT=/proc/self/mem
+	named[0]="of the input   /proc/self/mem"
+	expect_failure "an input that cannot be read" "${named[@]}" "ended with status 1" \
+		"Enter the ASCII output filename:" "ERROR - Cannot read input file"
+
+	# Programs that fail after writing part of a listing, or end with
+	# status 0 but never report completion: no listing reaches its place.
+	random_input "$input" 999
+	named[0]="of the input   $input"
+	cat > "$scratch/part_then_status_1" <<-'EOF'
+		#!/bin/sh
+		read -r input
+		read -r output
+		printf '\nEnter the binary input filename: \nEnter the ASCII output filename: '
+		printf '0x1234,\r\n0x56' > "$output"
+		echo 'ERROR - Cannot write output file' >&2
+		exit 1
+	EOF
+	cat > "$scratch/status_0_without_completion" <<-'EOF'
+		#!/bin/sh
+		read -r input
+		read -r output
+		printf '0x1234,\r\n' > "$output"
+		printf '\nEnter the binary input filename: \nEnter the ASCII output filename: '
+	EOF
+	chmod +x "$scratch/part_then_status_1" "$scratch/status_0_without_completion"
+	configure -DINPUT=firmware.bin -DPROGRAM="$scratch/part_then_status_1"
+	expect_failure "a program that failed midway" "${named[@]}" "ended with status 1" \
+		"ERROR - Cannot write output file"
+	configure -DPROGRAM="$scratch/status_0_without_completion"
+	expect_failure "a program that reported no completion" "${named[@]}" "ended with status 0"
+
+	# With bytepack and a good input again, the listing is made.
+	configure -DPROGRAM=
+	build || fail "the build after the failures"
+	check_listing "$input" "$listing"
+	check_program show_words "$input"
+	[ "$(ls -A "$bin/listing folder")" = firmware.txt ] ||
+		fail "more than the listing in its folder: $(ls -A "$bin/listing folder")"
+	;;
+
+cross)
+	# A cross build for a 32-bit target, with a toolchain file that looks
+	# for packages only in the target's root: the consumer names the
+	# package as a build host's tool, and the listing is made by the host's
+	# bytepack.
+	crossed=0
+	for compiler in i686-linux-gnu-gcc i686-w64-mingw32-gcc; do
+		command -v "$compiler" > /dev/null || continue
+		triple=${compiler%-gcc}
+		system=Linux
+		[ "$triple" = i686-w64-mingw32 ] && system=Windows
+		cat > "$scratch/$triple.cmake" <<-EOF
+			set(CMAKE_SYSTEM_NAME $system)
+			set(CMAKE_SYSTEM_PROCESSOR i686)
+			set(CMAKE_C_COMPILER $compiler)
+			set(CMAKE_FIND_ROOT_PATH /usr/$triple)
+			set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+			set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+			set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+			set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+		EOF
+		rm -rf "$src" "$bin"
+		consumer_source
+		cat > "$src/CMakeLists.txt" <<-EOF
+			cmake_minimum_required(VERSION 3.20)
+			project(consumer LANGUAGES C)
+			find_package(bytepack $version REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+			add_executable(show_words show_words.c)
+			bytepack_add_listing(show_words firmware.bin firmware.txt)
+		EOF
+		random_input "$src/firmware.bin" 2001
+		configure -DCMAKE_TOOLCHAIN_FILE="$scratch/$triple.cmake"
+		build || fail "the cross build with $compiler"
+		check_listing "$src/firmware.bin" "$bin/firmware.txt"
+		# The program is the target's: a 32-bit ELF file or a PE file.
+		if [ "$system" = Linux ]; then
+			[ "$(od -An -c -N5 "$bin/show_words" | tr -d ' ')" = '177ELF001' ] ||
+				fail "show_words is no 32-bit ELF program"
+		else
+			[ "$(head -c2 "$bin/show_words.exe")" = MZ ] || fail "show_words.exe is no Windows program"
+		fi
+		crossed=$((crossed + 1))
+		echo "cross build with $compiler: the listing made by the host's bytepack"
+	done
+	((crossed > 0)) || { echo "no 32-bit cross compiler: skipped"; exit 77; }
+	;;
+
+version)
+	# Same major version, at most the installed one; a pointer size other
+	# than the host's is no reason to refuse a program that runs on the
+	# build host.
+	IFS=. read -r major minor patch <<< "$version"
+	mkdir -p "$src"
+	cat > "$src/CMakeLists.txt" <<-'EOF'
+		cmake_minimum_required(VERSION 3.20)
+		project(consumer LANGUAGES NONE)
+		find_package(bytepack ${REQUEST} QUIET)
+		set(program none)
+		if(TARGET bytepack::bytepack)
+		  get_target_property(program bytepack::bytepack IMPORTED_LOCATION)
+		  set(program "${bytepack_VERSION} ${program}")
+		endif()
+		set(function none)
+		if(COMMAND bytepack_add_listing)
+		  set(function bytepack_add_listing)
+		endif()
+		message(STATUS "found: ${bytepack_FOUND} ${program} ${function}")
+	EOF
+	found="found: 1 $version $prefix/bin/bytepack bytepack_add_listing"
+	not_found="found: 0 none none"
+	while read -r request pointer expected; do
+		rm -rf "$bin"
+		configure_only -DREQUEST="$request" -DCMAKE_SIZEOF_VOID_P="$pointer" ||
+			fail "configuring the consumer"
+		want=$found
+		[ "$expected" = no ] && want=$not_found
+		grep -qxF -- "-- $want" "$log" ||
+			fail "find_package(bytepack $request), $pointer-byte pointers: wanted '$want', got '$(grep -- '-- found:' "$log")'"
+	done <<-EOF
+		$major.$minor 8 yes
+		$major.$minor 4 yes
+		$major 8 yes
+		$major.$minor.$patch 8 yes
+		$major.0 8 yes
+		$major.$((minor + 1)) 8 no
+		$major.$minor.$((patch + 1)) 8 no
+		$((major + 1)) 8 no
+		$((major - 1)).9 8 no
+	EOF
+	;;
+
+example)
+	# The example as it is in the source tree: with its own input, then
+	# with another.
+	mkdir -p "$src"
+	cp -R "$source_tree/examples/c-array/." "$src/"
+	configure
+	build || fail "building the example"
+	check_program show_words "$src/firmware.bin"
+	random_input "$src/firmware.bin" 4095
+	make_newer "$src/firmware.bin" "$bin/firmware.txt"
+	build || fail "building the example with another input"
+	check_program show_words "$src/firmware.bin"
+	;;
+
+*)
+	echo "unknown case: $case" >&2
+	exit 2
+	;;
+esac
+echo "$case: passed"
