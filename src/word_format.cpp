@@ -117,7 +117,7 @@ char *format_words_with(word_kernel kernel, const unsigned char *src, std::size_
 {
 	std::size_t done = 0;
 	switch (kernel) {
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef BYTEPACK_SSSE3_KERNEL
 	case WORD_KERNEL_SSSE3:
 		done = format_groups_ssse3(src, words, dst);
 		break;
@@ -132,7 +132,7 @@ char *format_words_with(word_kernel kernel, const unsigned char *src, std::size_
 word_kernel_list usable_word_kernels()
 {
 	word_kernel_list list{};
-#if defined(__x86_64__) || defined(__i386__)
+#ifdef BYTEPACK_SSSE3_KERNEL
 	__builtin_cpu_init();
 	if (__builtin_cpu_supports("ssse3"))
 		list.kernel[list.count++] = WORD_KERNEL_SSSE3;
