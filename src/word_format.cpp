@@ -122,6 +122,11 @@ char *format_words_with(word_kernel kernel, const unsigned char *src, std::size_
 		done = format_groups_ssse3(src, words, dst);
 		break;
 #endif
+#ifdef BYTEPACK_NEON_KERNEL
+	case WORD_KERNEL_NEON:
+		done = format_groups_neon(src, words, dst);
+		break;
+#endif
 	case WORD_KERNEL_PORTABLE:
 	default:
 		break;
@@ -137,6 +142,9 @@ word_kernel_list usable_word_kernels()
 	if (__builtin_cpu_supports("ssse3"))
 		list.kernel[list.count++] = WORD_KERNEL_SSSE3;
 #endif
+#ifdef BYTEPACK_NEON_KERNEL
+	list.kernel[list.count++] = WORD_KERNEL_NEON; // every aarch64 CPU has it
+#endif
 	list.kernel[list.count++] = WORD_KERNEL_PORTABLE;
 	return list;
 }
@@ -146,6 +154,8 @@ const char *word_kernel_name(word_kernel kernel)
 	switch (kernel) {
 	case WORD_KERNEL_SSSE3:
 		return "ssse3";
+	case WORD_KERNEL_NEON:
+		return "neon";
 	case WORD_KERNEL_PORTABLE:
 	default:
 		return "portable";

@@ -22,12 +22,17 @@ char *format_lone_byte(unsigned char byte, char *dst);
 #define BYTEPACK_SSSE3_KERNEL
 std::size_t format_groups_ssse3(const unsigned char *src, std::size_t words, char *dst);
 #endif
+#if !defined(BYTEPACK_PORTABLE_ONLY) && defined(__aarch64__)
+#define BYTEPACK_NEON_KERNEL
+std::size_t format_groups_neon(const unsigned char *src, std::size_t words, char *dst);
+#endif
 
 // The formatters. The portable one runs everywhere; a vector kernel
 // formats whole groups of words and leaves the rest to it.
 enum word_kernel {
 	WORD_KERNEL_PORTABLE,
-	WORD_KERNEL_SSSE3 // x86: 16 words, 144 bytes, at a time
+	WORD_KERNEL_SSSE3, // x86: 16 words, 144 bytes, at a time
+	WORD_KERNEL_NEON   // aarch64: likewise
 };
 
 // format_words with the formatter `kernel`, which must be one of
