@@ -42,7 +42,7 @@ char *format_words_with(word_kernel kernel, const unsigned char *src, std::size_
 // The formatters this build holds and this CPU runs, fastest first; the
 // portable one is always there, last.
 struct word_kernel_list {
-	word_kernel kernel[2];
+	word_kernel kernel[2]; // at most one vector kernel per CPU, and the portable one
 	std::size_t count;
 };
 word_kernel_list usable_word_kernels();
