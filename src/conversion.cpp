@@ -5,15 +5,16 @@
 #include "platform.h"
 #include "prompt.h"
 
-// The last guard against emptying the input by a name that no identity
-// check saw through: a regular input that is shorter now than before the
-// output was emptied was that output.
-static bool input_shrank(std::FILE *in, long long size_before)
+// The last guard against emptying the input by a name that no check saw
+// through: a regular input that is shorter now than before the output was
+// emptied was that output. Its first byte is read as well, since a mount
+// may still give the size it had before.
+static bool input_went(std::FILE *in, long long size_before)
 {
-	if (size_before < 0)
+	if (size_before <= 0)
 		return false;
-	const long long now = regular_file_size(in);
-	return now < size_before;
+	unsigned char first;
+	return regular_file_size(in) < size_before || !read_at(in, &first, 1, 0);
 }
 
 int convert(std::FILE *console_in, std::FILE *console_out, std::FILE *errors)
@@ -30,9 +31,13 @@ int convert(std::FILE *console_in, std::FILE *console_out, std::FILE *errors)
 		return 1;
 	}
 
-	int result = input_shrank(in, in_size) ? LISTING_READ_FAILED : write_listing(in, out);
+	int result = input_went(in, in_size) ? LISTING_READ_FAILED : write_listing(in, out);
 	if (std::fclose(in) != 0)
 		result |= LISTING_READ_FAILED;
+	// An output removed while written (its folder too) takes the listing
+	// with it at its close; that is no complete listing.
+	if (is_removed(out))
+		result |= LISTING_WRITE_FAILED;
 	if (std::fclose(out) != 0)
 		result |= LISTING_WRITE_FAILED;
 

@@ -1,6 +1,7 @@
 // What the standard library's streams cannot tell or do, as each system
 // provides it (posix.cpp, windows.cpp): the console's bytes, file kinds and
-// identity, opening without truncating, emptying, sizes.
+// identity, opening without truncating, locking, reading by position,
+// emptying, sizes, links.
 #ifndef BYTEPACK_PLATFORM_H
 #define BYTEPACK_PLATFORM_H
 
@@ -50,10 +51,23 @@ bool console_failed(console_source &src);
 std::FILE *open_for_reading(const typed_name &name);
 
 // The named file opened for binary writing, created when missing, neither
-// truncated nor in append mode: it is checked before anything of it is
-// lost, and two runs writing it at once write the same bytes at the same
-// offsets. Null when it does not open, or is no valid UTF-8 as above.
+// truncated nor in append mode, so that it is checked before anything of it
+// is lost. A regular file is opened for reading too where that is allowed,
+// so that the checks can read what emptying it would lose. Null when it
+// does not open, or is no valid UTF-8 as above.
 std::FILE *open_for_writing(const typed_name &name);
+
+// Takes an advisory lock on a regular file open for writing, held until it
+// is closed, which no reader or editor waits on: only another run of this
+// program, taking the same lock, is kept off. True when it is taken, when
+// `f` is no regular file, or when its file system has no locks; false when
+// another holds it, or when that cannot be told.
+bool lock_output(std::FILE *f);
+
+// Reads exactly `n` bytes of `f` from `offset` without moving the stream's
+// own position; false when fewer are there or the read fails (a stream
+// opened for writing alone cannot be read).
+bool read_at(std::FILE *f, unsigned char *buf, std::size_t n, long long offset);
 
 // True when the open stream is a folder.
 bool is_folder(std::FILE *f);
@@ -76,6 +90,11 @@ bool truncate_to_empty(std::FILE *f);
 // The size of a regular file, or -1 for anything else or when it cannot
 // be read.
 long long regular_file_size(std::FILE *f);
+
+// True when `f` is a regular file that no name reaches any more (removed
+// while open, or its folder), or when that cannot be told: what is written
+// to it is lost at its close.
+bool is_removed(std::FILE *f);
 
 // A reader that leaves a pipe, or a file-size limit, would otherwise kill
 // the process mid-listing without a word where the system signals them;

@@ -1,9 +1,12 @@
 // The console's bytes, file kinds and identity on POSIX systems.
 #include "platform.h"
 
+#include <cerrno>
 #include <csignal>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,9 +18,21 @@ void console_source_open(console_source &src, std::FILE *stream)
 	src.form = NAME_NATIVE_BYTES;
 }
 
+// A standard input left non-blocking by the program that started us says
+// "nothing yet" as a failed read; that is no end of the input: wait for
+// its bytes, and read again.
 int console_get(console_source &src)
 {
-	return std::getc(src.stream);
+	for (;;) {
+		errno = 0;
+		const int c = std::getc(src.stream);
+		if (c != EOF || !std::ferror(src.stream) || (errno != EAGAIN && errno != EWOULDBLOCK))
+			return c;
+		pollfd p{fileno(src.stream), POLLIN, 0};
+		if (poll(&p, 1, -1) < 0 && errno != EINTR)
+			return EOF;
+		std::clearerr(src.stream);
+	}
 }
 
 void console_unget(console_source &src, int c)
@@ -35,9 +50,19 @@ std::FILE *open_for_reading(const typed_name &name)
 	return std::fopen(name.bytes, "rb");
 }
 
+// Opened for reading only where the name is a regular file or nothing yet:
+// a FIFO opened so would be its own reader, and a reader waiting at its
+// other end would be let go. A file that may be written but not read is
+// opened for writing alone, and the checks take it for unreadable.
 std::FILE *open_for_writing(const typed_name &name)
 {
-	const int fd = open(name.bytes, O_WRONLY | O_CREAT | O_NOCTTY | O_CLOEXEC, 0666);
+	const int flags = O_CREAT | O_NOCTTY | O_CLOEXEC;
+	struct stat st;
+	int fd = -1;
+	if (stat(name.bytes, &st) != 0 || S_ISREG(st.st_mode))
+		fd = open(name.bytes, O_RDWR | flags, 0666);
+	if (fd < 0)
+		fd = open(name.bytes, O_WRONLY | flags, 0666);
 	if (fd < 0)
 		return nullptr;
 	std::FILE *f = fdopen(fd, "wb");
@@ -95,6 +120,37 @@ bool may_be_standard_stream(std::FILE *f)
 	return false;
 }
 
+// Only regular files: two runs into one terminal, FIFO or the null device
+// garble nothing that stays.
+bool lock_output(std::FILE *f)
+{
+	struct stat st;
+	if (fstat(fileno(f), &st) != 0)
+		return false;
+	if (!S_ISREG(st.st_mode))
+		return true;
+	int r;
+	do
+		r = flock(fileno(f), LOCK_EX | LOCK_NB);
+	while (r != 0 && errno == EINTR);
+	return r == 0 || errno == EOPNOTSUPP || errno == ENOLCK || errno == ENOSYS;
+}
+
+bool read_at(std::FILE *f, unsigned char *buf, std::size_t n, long long offset)
+{
+	std::size_t done = 0;
+	while (done < n) {
+		const ssize_t got = pread(fileno(f), buf + done, n - done,
+					  static_cast<off_t>(offset + static_cast<long long>(done)));
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got <= 0)
+			return false;
+		done += static_cast<std::size_t>(got);
+	}
+	return true;
+}
+
 bool truncate_to_empty(std::FILE *f)
 {
 	struct stat st;
@@ -109,6 +165,14 @@ long long regular_file_size(std::FILE *f)
 	if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
 		return -1;
 	return static_cast<long long>(st.st_size);
+}
+
+bool is_removed(std::FILE *f)
+{
+	struct stat st;
+	if (fstat(fileno(f), &st) != 0)
+		return true;
+	return S_ISREG(st.st_mode) && st.st_nlink == 0;
 }
 
 void ignore_write_signals()

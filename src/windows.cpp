@@ -16,6 +16,7 @@ struct console_input {
 	unsigned char buf[4 * 512];
 	std::size_t pos, len;
 	unsigned high_surrogate; // a pair's first half, waiting for its second
+	bool mid_line;           // something other than a line's end was read last
 	bool ended, failed;
 };
 
@@ -58,8 +59,10 @@ static std::size_t put_utf8(unsigned cp, unsigned char *p)
 }
 
 // One read of the console in its own line editing: a line as typed, with
-// its CR LF. Ctrl+Z ends the input there, as the C runtime's text mode
-// does with the console's bytes.
+// its CR LF. A Ctrl+Z that begins a line ends the input there, the
+// console's customary way out; after other characters of a line it is one
+// more of them, so that the name it is in fails to open rather than being
+// cut short at it.
 static void fill_from_console()
 {
 	wchar_t typed[512];
@@ -83,9 +86,12 @@ static void fill_from_console()
 			}
 			console.len += put_utf8(high, console.buf + console.len);
 		}
-		if (u == 0x1a)
+		if (u == 0x1a && !console.mid_line) {
 			console.ended = true;
-		else if (u >= 0xd800 && u <= 0xdbff)
+			break;
+		}
+		console.mid_line = u != '\n';
+		if (u >= 0xd800 && u <= 0xdbff)
 			console.high_surrogate = u;
 		else
 			console.len += put_utf8(u, console.buf + console.len);
@@ -108,6 +114,11 @@ void console_source_open(console_source &src, std::FILE *stream)
 	if (h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode)) {
 		console.handle = h;
 		src.form = NAME_UTF8;
+	} else if (_fileno(stream) >= 0) {
+		// Every byte of a pipe or a file reaches the name reader: in text
+		// mode a Ctrl+Z byte would end the input and cut the name before
+		// it short. A CR is a separator either way.
+		_setmode(_fileno(stream), _O_BINARY);
 	}
 }
 
@@ -151,15 +162,24 @@ std::FILE *open_for_reading(const typed_name &name)
 	return wide_name(name, wide) ? _wfopen(wide, L"rb") : nullptr;
 }
 
+static int open_named(const typed_name &name, int flags)
+{
+	const int mode = _S_IREAD | _S_IWRITE;
+	wchar_t wide[NAME_FIELD_SIZE];
+	if (name.form == NAME_NATIVE_BYTES)
+		return _open(name.bytes, flags, mode);
+	return wide_name(name, wide) ? _wopen(wide, flags, mode) : -1;
+}
+
+// For reading too, so that the checks can read what emptying would lose;
+// for writing alone where reading is not allowed, or a device (CON) takes
+// one direction only.
 std::FILE *open_for_writing(const typed_name &name)
 {
-	const int flags = _O_WRONLY | _O_CREAT | _O_BINARY, mode = _S_IREAD | _S_IWRITE;
-	wchar_t wide[NAME_FIELD_SIZE];
-	int fd = -1;
-	if (name.form == NAME_NATIVE_BYTES)
-		fd = _open(name.bytes, flags, mode);
-	else if (wide_name(name, wide))
-		fd = _wopen(wide, flags, mode);
+	const int flags = _O_CREAT | _O_BINARY;
+	int fd = open_named(name, _O_RDWR | flags);
+	if (fd < 0)
+		fd = open_named(name, _O_WRONLY | flags);
 	if (fd < 0)
 		return nullptr;
 	std::FILE *f = _fdopen(fd, "wb");
@@ -239,6 +259,44 @@ bool may_be_standard_stream(std::FILE *f)
 	return false;
 }
 
+// A byte range far past any real end: another run taking the same lock
+// fails, while every other program's reads and writes, which a Windows
+// lock would block in its range, go on.
+bool lock_output(std::FILE *f)
+{
+	const HANDLE h = handle_of(f);
+	if (!is_disk_file(h))
+		return true;
+	OVERLAPPED last_byte{}; // the last byte below 2^63
+	last_byte.Offset = 0xffffffff;
+	last_byte.OffsetHigh = 0x7fffffff;
+	if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &last_byte))
+		return true;
+	const DWORD e = GetLastError();
+	return e == ERROR_NOT_SUPPORTED || e == ERROR_INVALID_FUNCTION;
+}
+
+// A read at an offset moves the file pointer of a handle opened for
+// synchronous use; it is put back where the stream left it.
+bool read_at(std::FILE *f, unsigned char *buf, std::size_t n, long long offset)
+{
+	const HANDLE h = handle_of(f);
+	LARGE_INTEGER was, zero{};
+	if (!is_disk_file(h) || !SetFilePointerEx(h, zero, &was, FILE_CURRENT))
+		return false;
+	bool whole = true;
+	for (std::size_t done = 0; whole && done < n;) {
+		const unsigned long long at = static_cast<unsigned long long>(offset) + done;
+		OVERLAPPED where{};
+		where.Offset = static_cast<DWORD>(at);
+		where.OffsetHigh = static_cast<DWORD>(at >> 32);
+		DWORD got = 0;
+		whole = ReadFile(h, buf + done, static_cast<DWORD>(n - done), &got, &where) && got > 0;
+		done += got;
+	}
+	return SetFilePointerEx(h, was, nullptr, FILE_BEGIN) && whole;
+}
+
 bool truncate_to_empty(std::FILE *f)
 {
 	return !is_disk_file(handle_of(f)) || _chsize_s(_fileno(f), 0) == 0;
@@ -251,6 +309,20 @@ long long regular_file_size(std::FILE *f)
 	if (!is_disk_file(h) || !GetFileSizeEx(h, &size))
 		return -1;
 	return size.QuadPart;
+}
+
+// A file deleted while open, where the system lets it be: its last link
+// gone, or its removal waiting for the last handle's close.
+bool is_removed(std::FILE *f)
+{
+	const HANDLE h = handle_of(f);
+	if (!is_disk_file(h))
+		return false;
+	FILE_STANDARD_INFO standard;
+	if (GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard))
+		return standard.NumberOfLinks == 0 || standard.DeletePending;
+	BY_HANDLE_FILE_INFORMATION info;
+	return !GetFileInformationByHandle(h, &info) || info.nNumberOfLinks == 0;
 }
 
 // Windows signals no failed write: such writes only fail.

@@ -1,13 +1,13 @@
 // SSSE3 word formatter: 16 words (32 input bytes) become 144 output bytes,
 // nine 16-byte stores, with byte shuffles and no per-word branch.
-#if defined(__x86_64__) || defined(__i386__)
+#include "word_format.h"
+
+#ifdef BYTEPACK_SSSE3_KERNEL
 
 #include <tmmintrin.h>
 
 #include <cstdint>
 #include <utility>
-
-#include "word_format.h"
 
 // The entry realigns its own stack: 32-bit Windows promises only 4 bytes
 // where vector registers may be spilled.

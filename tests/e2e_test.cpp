@@ -1,8 +1,16 @@
 // The built program from end to end: exact console bytes, exact listing
 // bytes, exit status, and which files exist afterwards.
+#include <chrono>
+#include <csignal>
+#include <ctime>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "console_texts.h"
 #include "program_test.h"
@@ -166,18 +174,31 @@ TEST_F(E2eTest, HighBytesInNamesReachTheFileSystemUnchanged)
 	EXPECT_TRUE(same_bytes(read_file(work / "round.txt"), reference_listing(reference_listing(data))));
 }
 
-// Windows keeps standard input in text mode: CR LF reaches the name reader
-// as LF, and Ctrl+Z (0x1A) ends the input, as Ctrl+Z and Enter do at its
-// console. Elsewhere 0x1A is a byte of a name like any other.
-TEST_F(E2eTest, CtrlZEndsTheInputOnlyOnWindows)
+// A Ctrl+Z byte (0x1A) from a pipe or a file is a byte of the name it is in,
+// on every system: on Windows, too, standard input is read in binary mode,
+// so that a name is never cut short at it and the rest opened, and the
+// input ends only where it ends. No Windows name may hold it: there such a
+// name fails to open. CR LF line ends change nothing either way.
+TEST_F(E2eTest, ACtrlZByteIsPartOfAName)
 {
-	const run_result r = run("in.bin\r\n\x1a\r\n");
-	if (testing_windows_build()) {
-		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(r.out, console(IN + OUT));
-		EXPECT_EQ(files(), (std::set<std::string>{"in.bin"}));
+	const bool windows = testing_windows_build();
+	// Cut at the Ctrl+Z, the name would be that of this file.
+	write_file(work / "out", "keep");
+	const run_result cut = run("in.bin out\x1a.txt x.txt\n");
+	const std::string listing = windows ? "x.txt" : "out\x1a.txt";
+	expect_complete(cut, windows ? IN + OUT + ERR + OUT : IN + OUT, listing);
+	EXPECT_EQ(files(), (std::set<std::string>{"in.bin", "out", listing}));
+	EXPECT_EQ(read_file(work / "out"), "keep");
+	fs::remove(work / listing);
+
+	// Alone on a line, as it ends the input at a Windows console.
+	const run_result alone = run("in.bin\r\n\x1a\r\n");
+	if (windows) {
+		EXPECT_EQ(alone.status, 1);
+		EXPECT_EQ(alone.out, console(IN + OUT + ERR + OUT));
+		EXPECT_EQ(files(), (std::set<std::string>{"in.bin", "out"}));
 	} else {
-		expect_complete(r, IN + OUT, "\x1a");
+		expect_complete(alone, IN + OUT, "\x1a");
 	}
 }
 
@@ -193,6 +214,66 @@ TEST_F(E2eTest, DeviceNamesFollowThePlatform)
 		EXPECT_EQ(files(), (std::set<std::string>{"in.bin"}));
 	else
 		EXPECT_TRUE(same_bytes(read_file(work / "NUL"), reference_listing(data)));
+}
+
+// A standard input that the program starting this one left non-blocking
+// says "nothing yet" until the names come: that is no end of the input,
+// and the run waits for them.
+TEST_F(E2eTest, ANonBlockingStandardInputIsWaitedFor)
+{
+	int in[2], out[2];
+	ASSERT_EQ(pipe(in), 0);
+	ASSERT_EQ(pipe(out), 0);
+	std::vector<std::string> cmd = program_command();
+	std::vector<char *> argv = argv_of(cmd);
+	const std::string err_path = (root / "stderr").string();
+	const pid_t pid = fork();
+	if (pid == 0) {
+		const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+		if (err < 0 || dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err, 2) < 0)
+			_exit(126);
+		for (const int fd : {in[0], in[1], out[0], out[1], err})
+			close(fd);
+		fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
+		exec_program(work, argv);
+	}
+	ASSERT_GT(pid, 0);
+	close(in[0]);
+	close(out[1]);
+	// A program that has ended must fail the write, not end the tests.
+	std::signal(SIGPIPE, SIG_IGN);
+	run_result r;
+	EXPECT_TRUE(read_until(out[0], r.out, std::chrono::seconds(60),
+			       [&] { return r.out == console(IN); }));
+	// The names come a while after the prompt, once the program waits.
+	std::this_thread::sleep_for(std::chrono::milliseconds(300));
+	const std::string names = "in.bin out.txt\n";
+	EXPECT_EQ(write(in[1], names.data(), names.size()), static_cast<ssize_t>(names.size()));
+	close(in[1]);
+	r.status = wait_exit(pid, std::chrono::seconds(60), out[0], &r.out);
+	close(out[0]);
+	r.err = read_file(root / "stderr");
+	expect_complete(r, IN + OUT);
+}
+
+// Files dated past 2038 open as any other, the input and an existing
+// output alike: a 32-bit build without 64-bit time could not look at them,
+// and would refuse every output.
+TEST_F(E2eTest, FilesDatedPast2038AreOpened)
+{
+	const std::time_t year_2040 = static_cast<std::time_t>(2208988800LL);
+	const timespec times[2] = {{year_2040, 0}, {year_2040, 0}};
+	for (const char *dated : {"in.bin", "out.txt"}) {
+		SCOPED_TRACE(dated);
+		write_file(work / "in.bin", data);
+		write_file(work / "out.txt", "old listing");
+		ASSERT_EQ(utimensat(AT_FDCWD, (work / dated).c_str(), times, 0), 0);
+		struct stat st;
+		ASSERT_EQ(stat((work / dated).c_str(), &st), 0);
+		ASSERT_EQ(st.st_mtime, year_2040);
+		expect_complete(run("in.bin out.txt"), IN + OUT);
+		EXPECT_EQ(files(), (std::set<std::string>{"in.bin", "out.txt"}));
+	}
 }
 
 } // namespace

@@ -216,6 +216,26 @@ TEST_F(TerminalTest, CtrlZEndsTheInputAtAWindowsConsole)
 	EXPECT_EQ(files(), (std::set<std::string>{"in.bin"}));
 }
 
+// A Ctrl+Z typed after other characters of a console line is one more of
+// them: the name it is in fails to open (no Windows name holds it) and is
+// never cut short at it, which here would empty an existing file.
+TEST_F(TerminalTest, ACtrlZInsideAWindowsConsoleLineIsPartOfTheName)
+{
+	if (!testing_windows_build())
+		GTEST_SKIP() << "Ctrl+Z suspends the job at a POSIX terminal";
+	const std::string data = random_bytes(501, 11);
+	write_file(root / "in.bin", data);
+	write_file(root / "out", "keep");
+	start();
+	const bool ok = type_at(IN, 1, "in.bin\r") && type_at(OUT, 1, "out\x1a.txt\r") &&
+			type_at(OUT, 2, "x.txt\r") && wait_for(DONE);
+	EXPECT_EQ(finish(ok), 0);
+	EXPECT_EQ(shown(ERR), 1u);
+	EXPECT_EQ(files(), (std::set<std::string>{"in.bin", "out", "x.txt"}));
+	EXPECT_EQ(read_file(root / "out"), "keep");
+	EXPECT_TRUE(same_bytes(read_file(root / "x.txt"), reference_listing(data)));
+}
+
 // The same through pipes, where nothing but the program's own flush puts
 // a prompt out before it waits.
 TEST_F(TerminalTest, PromptsReachAPipeBeforeTheNameIsTyped)
