@@ -102,7 +102,7 @@ TEST_F(E2eFaultTest, StandardOutputThatFailsGivesStatus1)
 	};
 	for (const auto &[what, opt] : cases) {
 		if (opt.stdout_path == "/dev/full" && !fs::exists("/dev/full"))
-			continue; // said below
+			continue; // the skip at the end says so
 		SCOPED_TRACE(what);
 		const run_result r = run("in.bin out.txt", opt);
 		EXPECT_EQ(r.status, 1);

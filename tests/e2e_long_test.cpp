@@ -20,7 +20,8 @@ protected:
 	{
 		ProgramTest::SetUp();
 #ifdef BYTEPACK_EMULATOR
-		GTEST_SKIP() << "gigabytes through an emulator take too long: the native and 32-bit builds run these";
+		GTEST_SKIP() << "gigabytes through an emulator take too long: the native and 32-bit "
+				"builds run these";
 #endif
 	}
 };

@@ -33,7 +33,8 @@ protected:
 	{
 		ProgramTest::SetUp();
 		if (!fs::exists("/proc/self/status"))
-			GTEST_SKIP() << "this host has no /proc: the program's descriptors and memory cannot be watched";
+			GTEST_SKIP() << "this host has no /proc: the program's descriptors and memory "
+					"cannot be watched";
 		use_input(999, 6);
 		fs::create_directory(work / "sub");
 		fs::create_hard_link(work / "in.bin", work / "hard.bin");
