@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "listing.h"
-#include "word_format.h"
+#include "word_kernels.h"
 
 namespace {
 

@@ -12,8 +12,8 @@ enum {
 	LISTING_WRITE_FAILED = 2
 };
 
-// The input block; the output block is LINE_SIZE / 2 times as large.
-// 256 KiB measured fastest among 32 KiB to 1 MiB.
+// The input block; the output block holds its listing, LINE_SIZE / 2
+// (4.5) times as many bytes. 256 KiB measured fastest among 32 KiB to 1 MiB.
 constexpr std::size_t LISTING_BLOCK = 256 * 1024;
 
 // Reads `in` to its end and writes one line per byte pair to `out`; a last

@@ -78,9 +78,9 @@ bool is_folder(std::FILE *f)
 }
 
 // One file reached through another mount (an overlay and its layers, say)
-// has another device number but keeps its inode number, size and time of
-// last change to the nanosecond; two different files agreeing in all three
-// are rare enough that refusing them costs only a retyped name.
+// has another device number but keeps its inode number, size and
+// modification time to the nanosecond; two different files agreeing in
+// all three are rare enough that refusing them costs only a retyped name.
 // (macOS names the time st_mtimespec; CMake finds which.)
 static bool may_be_same(const struct stat &x, const struct stat &y)
 {

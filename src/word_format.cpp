@@ -1,6 +1,6 @@
 // The portable word formatter, the line of a lone byte, and the choice of
 // the fastest formatter this build holds and this CPU runs.
-#include "word_format.h"
+#include "word_kernels.h"
 
 #include <array>
 #include <cstdint>
@@ -69,11 +69,11 @@ static std::uint64_t word_digits(const unsigned char *pair)
 // zero where digits go.
 static constexpr std::array<std::uint64_t, 9> make_fixed_pieces()
 {
-	const char line[] = "0x\0\0\0\0,\r\n";
 	std::array<std::uint64_t, 9> t{};
 	for (int k = 0; k < 9; ++k)
 		for (int p = 0; p < 8; ++p)
-			t[k] |= std::uint64_t{static_cast<unsigned char>(line[(8 * k + p) % LINE_SIZE])} << (8 * p);
+			t[k] |= std::uint64_t{static_cast<unsigned char>(LINE_TEMPLATE[(8 * k + p) % LINE_SIZE])}
+				<< (8 * p);
 	return t;
 }
 

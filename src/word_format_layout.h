@@ -6,14 +6,9 @@
 
 #include <cstdint>
 
-#include "word_format.h"
+#include "word_kernels.h"
 
 namespace word_layout {
-
-// A line, with its four digits left open, and where they start.
-constexpr char line_template[] = "0x\0\0\0\0,\r\n";
-static_assert(sizeof line_template - 1 == LINE_SIZE, "the template is one line");
-constexpr int DIGITS_AT = 2;
 
 constexpr int CHUNK = 16;       // bytes of one 128-bit store
 constexpr int GROUP_WORDS = 16; // words of one step: 32 input bytes
@@ -84,7 +79,7 @@ constexpr chunk_bytes fixed_bytes(int c)
 {
 	chunk_bytes t{};
 	for (int p = 0; p < CHUNK; ++p)
-		t.b[p] = static_cast<std::uint8_t>(line_template[(CHUNK * c + p) % LINE_SIZE]);
+		t.b[p] = static_cast<std::uint8_t>(LINE_TEMPLATE[(CHUNK * c + p) % LINE_SIZE]);
 	return t;
 }
 

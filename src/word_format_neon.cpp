@@ -1,6 +1,6 @@
 // NEON word formatter: 16 words (32 input bytes) become 144 output bytes,
 // nine 16-byte stores, with table lookups and no per-word branch.
-#include "word_format.h"
+#include "word_kernels.h"
 
 #ifdef BYTEPACK_NEON_KERNEL
 

@@ -1,6 +1,6 @@
 // SSSE3 word formatter: 16 words (32 input bytes) become 144 output bytes,
 // nine 16-byte stores, with byte shuffles and no per-word branch.
-#include "word_format.h"
+#include "word_kernels.h"
 
 #ifdef BYTEPACK_SSSE3_KERNEL
 

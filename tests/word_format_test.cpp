@@ -1,6 +1,6 @@
 // Every formatter this build holds and this CPU runs gives exactly the
 // bytes of the independent reference listing.
-#include "word_format.h"
+#include "word_kernels.h"
 
 #include <algorithm>
 #include <string>

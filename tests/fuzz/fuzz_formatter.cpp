@@ -7,7 +7,7 @@
 
 #include "listing.h"
 #include "reference_listing.h"
-#include "word_format.h"
+#include "word_kernels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
