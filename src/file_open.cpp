@@ -72,3 +72,28 @@ std::FILE *open_output(const typed_name &name, std::FILE *input)
 	unbuffer(f);
 	return f;
 }
+
+long long input_size(std::FILE *in)
+{
+	return regular_file_size(in);
+}
+
+// Shorter now, or its first byte gone: a mount may still give the size it
+// had before.
+bool input_went(std::FILE *in, long long size_before)
+{
+	if (size_before <= 0)
+		return false;
+	unsigned char first;
+	return regular_file_size(in) < size_before || !read_at(in, &first, 1, 0);
+}
+
+// Whatever the stream still holds is flushed first, so that its failure
+// is seen; the removed output is looked at while it is still open.
+bool close_output(std::FILE *out)
+{
+	bool ok = std::fflush(out) == 0 && !std::ferror(out) && !is_removed(out);
+	if (std::fclose(out) != 0)
+		ok = false;
+	return ok;
+}

@@ -8,29 +8,31 @@ static const char input_prompt[] = "\nEnter the binary input filename: ";
 static const char output_prompt[] = "\nEnter the ASCII output filename: ";
 static const char open_error[] = "ERROR - Cannot open file\n\n";
 
-// The one name field of the dialogue: each prompt's name is read into it.
+// Where the names come from, the same for both prompts, and the one name
+// field of the dialogue: each prompt's name is read into it.
+static console_source console;
 static typed_name name;
 
 // Prompts until a name is read that may be opened; a name that cannot be
 // one is refused as a file that does not open. False when the console
 // input ends first.
-static bool prompt_for_name(const char *prompt, console_source &console_in,
-			    std::FILE *console_out)
+static bool prompt_for_name(const char *prompt, std::FILE *console_out)
 {
 	for (;;) {
 		std::fputs(prompt, console_out);
 		// The prompt must be on the screen, or in the pipe, before we wait.
 		std::fflush(console_out);
-		const name_result r = read_name(console_in, name);
+		const name_result r = read_name(console, name);
 		if (r != NAME_REJECTED)
 			return r == NAME_READ;
 		std::fputs(open_error, console_out);
 	}
 }
 
-std::FILE *ask_input_file(console_source &console_in, std::FILE *console_out)
+std::FILE *ask_input_file(std::FILE *console_in, std::FILE *console_out)
 {
-	while (prompt_for_name(input_prompt, console_in, console_out)) {
+	console_source_open(console, console_in);
+	while (prompt_for_name(input_prompt, console_out)) {
 		if (std::FILE *f = open_input(name))
 			return f;
 		std::fputs(open_error, console_out);
@@ -38,10 +40,9 @@ std::FILE *ask_input_file(console_source &console_in, std::FILE *console_out)
 	return nullptr;
 }
 
-std::FILE *ask_output_file(console_source &console_in, std::FILE *console_out,
-			   std::FILE *input)
+std::FILE *ask_output_file(std::FILE *console_out, std::FILE *input)
 {
-	while (prompt_for_name(output_prompt, console_in, console_out)) {
+	while (prompt_for_name(output_prompt, console_out)) {
 		if (std::FILE *f = open_output(name, input))
 			return f;
 		std::fputs(open_error, console_out);

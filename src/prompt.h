@@ -4,15 +4,14 @@
 
 #include <cstdio>
 
-#include "platform.h"
+// Starts reading names from `console_in` afresh and asks on `console_out`
+// until a name opens as the input file; null when the console input ends
+// first.
+std::FILE *ask_input_file(std::FILE *console_in, std::FILE *console_out);
 
-// Asks on `console_out` until a name read from `console_in` opens as the
-// input file; null when the console input ends first.
-std::FILE *ask_input_file(console_source &console_in, std::FILE *console_out);
-
-// Asks until a name opens as the output file, which must not be `input`;
-// null when the console input ends first.
-std::FILE *ask_output_file(console_source &console_in, std::FILE *console_out,
-			   std::FILE *input);
+// Reads on from where the input prompt stopped, asking until a name opens
+// as the output file, which must not be `input`; null when the console
+// input ends first.
+std::FILE *ask_output_file(std::FILE *console_out, std::FILE *input);
 
 #endif
