@@ -2,23 +2,12 @@
 // success: other mounts of the input (overlays, FUSE), copies of it, the
 // console's own files and pipes, two runs at once, an output removed while
 // written, and an output pipe whose reader leaves.
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <string>
-#include <thread>
-#include <vector>
-
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#ifdef __linux__
-#include <sys/mount.h>
-#endif
 
 #include "console_texts.h"
+#include "fed_input.h"
+#include "listing.h"
+#include "mounts.h"
 #include "program_test.h"
 
 namespace fs = std::filesystem;
@@ -34,123 +23,47 @@ protected:
 	}
 };
 
-// Mounts for one test, taken down again (lazily, should a file still be
-// open) when it ends.
-class mounts {
-public:
-	~mounts()
-	{
-#ifdef __linux__
-		for (auto it = points.rbegin(); it != points.rend(); ++it)
-			umount2(it->c_str(), MNT_DETACH);
-#endif
-	}
-	// False, with the reason in `why`, when this machine does not allow it.
-	bool mount(const char *type, const fs::path &at, const std::string &options)
-	{
-#ifdef __linux__
-		fs::create_directories(at);
-		if (::mount(type, at.c_str(), type, 0, options.c_str()) != 0) {
-			why = std::string("cannot mount ") + type + ": " + std::strerror(errno);
-			return false;
-		}
-		points.push_back(at);
-		return true;
-#else
-		(void)at;
-		(void)options;
-		why = std::string("the tests' ") + type + " mounts are Linux's";
-		return false;
-#endif
-	}
-	// The FUSE union file system `unionfs -o cow real=RW view`, which
-	// numbers the inodes of `view` itself.
-	bool union_fuse(const fs::path &real, const fs::path &view)
-	{
-#ifndef __linux__
-		(void)real;
-		(void)view;
-		why = "the tests' FUSE mount is Linux's";
-		return false;
-#else
-		fs::create_directories(view);
-		const pid_t pid = fork();
-		if (pid == 0) {
-			const std::string branch = real.string() + "=RW";
-			execlp("unionfs", "unionfs", "-o", "cow", branch.c_str(), view.c_str(),
-			       static_cast<char *>(nullptr));
-			_exit(127);
-		}
-		int st = 0;
-		struct stat r, v;
-		if (pid < 0 || waitpid(pid, &st, 0) != pid || !WIFEXITED(st) || WEXITSTATUS(st) != 0 ||
-		    stat(real.c_str(), &r) != 0 || stat(view.c_str(), &v) != 0 || r.st_dev == v.st_dev) {
-			why = WIFEXITED(st) && WEXITSTATUS(st) == 127
-				      ? "unionfs is not installed (Debian: unionfs-fuse)"
-				      : "cannot mount unionfs (needs /dev/fuse)";
-			return false;
-		}
-		points.push_back(view);
-		return true;
-#endif
-	}
-	std::string why = "mounting needs root";
-
-private:
-	std::vector<fs::path> points;
+struct overlay_case {
+	const char *what;
+	bool own_inode_numbers; // layers on two file systems, with xino=on
+	const char *input, *output;
 };
 
-// An overlay on one file system: the file seen through the overlay and the
-// same file in its layer have different device numbers.
+// The input seen through an overlay and named again in its layer. On one
+// file system the two have different device numbers; with layers on two
+// file systems and inode numbers made unique across them (xino=on),
+// nothing about the open files tells that they are one, but their bytes
+// do. The output is refused and the input stays whole.
 TEST_F(E2eNoLossTest, TheInputThroughAnOverlayIsStillTheInput)
 {
-	mounts m;
-	const fs::path t = work / "t";
-	if (geteuid() != 0 || !m.mount("tmpfs", t, "size=16m"))
-		GTEST_SKIP() << m.why;
-	for (const char *d : {"lower", "upper", "work"})
-		fs::create_directories(t / d);
-	write_file(t / "upper/f.bin", data);
-	write_file(t / "lower/g.bin", data);
-	if (!m.mount("overlay", t / "merged",
-		     "lowerdir=" + (t / "lower").string() + ",upperdir=" + (t / "upper").string() +
-			     ",workdir=" + (t / "work").string()))
-		GTEST_SKIP() << m.why;
-
-	const struct {
-		const char *input, *output;
-	} cases[] = {{"t/merged/f.bin", "t/upper/f.bin"}, {"t/merged/g.bin", "t/lower/g.bin"}};
+	const overlay_case cases[] = {
+		{"the upper layer", false, "m/f.bin", "lo/upper/f.bin"},
+		{"the lower layer", false, "m/g.bin", "lo/lower/g.bin"},
+		{"inode numbers of its own", true, "m/g.bin", "lo/lower/g.bin"},
+	};
 	for (const auto &c : cases) {
-		SCOPED_TRACE(c.output);
+		SCOPED_TRACE(c.what);
+		mounts m;
+		// The lower layer in lo, the upper one and the overlay's work
+		// folder in up: one tmpfs, or two.
+		const fs::path lo = work / "lo", up = c.own_inode_numbers ? work / "up" : lo;
+		if (!m.mount("tmpfs", lo, "size=16m") ||
+		    (c.own_inode_numbers && !m.mount("tmpfs", up, "size=16m")))
+			GTEST_SKIP() << m.why;
+		for (const fs::path &d : {lo / "lower", up / "upper", up / "work"})
+			fs::create_directories(d);
+		write_file(up / "upper/f.bin", data);
+		write_file(lo / "lower/g.bin", data);
+		if (!m.mount("overlay", work / "m",
+			     "lowerdir=" + (lo / "lower").string() + ",upperdir=" + (up / "upper").string() +
+				     ",workdir=" + (up / "work").string() + (c.own_inode_numbers ? ",xino=on" : "")))
+			GTEST_SKIP() << m.why;
+
 		expect_complete(run(std::string(c.input) + " " + c.output + " out.txt"),
 				IN + OUT + ERR + OUT, "out.txt", c.input);
 		EXPECT_TRUE(same_bytes(read_file(work / c.output), data));
 		fs::remove(work / "out.txt");
 	}
-}
-
-// Layers on two file systems with inode numbers made unique across them:
-// nothing about the open files tells that they are one, but their bytes do.
-// The output is refused and the input stays whole.
-TEST_F(E2eNoLossTest, AnOverlayWithInodeNumbersOfItsOwnNeverHidesTheInput)
-{
-	mounts m;
-	if (geteuid() != 0 || !m.mount("tmpfs", work / "a", "size=16m") ||
-	    !m.mount("tmpfs", work / "b", "size=16m"))
-		GTEST_SKIP() << m.why;
-	fs::create_directories(work / "a/lower");
-	fs::create_directories(work / "b/upper");
-	fs::create_directories(work / "b/work");
-	write_file(work / "a/lower/g.bin", data);
-	if (!m.mount("overlay", work / "m",
-		     "lowerdir=" + (work / "a/lower").string() + ",upperdir=" +
-			     (work / "b/upper").string() + ",workdir=" + (work / "b/work").string() +
-			     ",xino=on"))
-		GTEST_SKIP() << m.why;
-
-	expect_complete(run("m/g.bin a/lower/g.bin out.txt"), IN + OUT + ERR + OUT, "out.txt",
-			"m/g.bin");
-	EXPECT_TRUE(same_bytes(read_file(work / "a/lower/g.bin"), data));
 }
 
 // A FUSE file system gives each name its own inode number, hard links of
@@ -160,8 +73,6 @@ TEST_F(E2eNoLossTest, AnOverlayWithInodeNumbersOfItsOwnNeverHidesTheInput)
 TEST_F(E2eNoLossTest, AFuseMountNeverHidesTheInput)
 {
 	mounts m;
-	if (geteuid() != 0)
-		GTEST_SKIP() << m.why;
 	fs::create_directories(work / "real");
 	write_file(work / "real/in.bin", data);
 	fs::create_hard_link(work / "real/in.bin", work / "real/link.bin");
@@ -271,73 +182,6 @@ TEST_F(E2eNoLossTest, CharacterDevicesAreNeverTheInput)
 	EXPECT_EQ(r.err, "");
 }
 
-// An input FIFO that the test fills while the program lists it, so that
-// a run can be held midway. The test's own end reads too, so that neither
-// side's open waits for the other; no program started holds a copy of it,
-// which would keep the input from ending.
-class fed_input {
-public:
-	explicit fed_input(const fs::path &p)
-	{
-		if (mkfifo(p.c_str(), 0600) == 0)
-			fd = open(p.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-	}
-	~fed_input()
-	{
-		end();
-	}
-	// Writes all of `bytes` as the program takes them; false when it
-	// stops taking them for a minute.
-	bool feed(const std::string &bytes)
-	{
-		for (std::size_t done = 0; fd >= 0 && done < bytes.size();) {
-			pollfd p{fd, POLLOUT, 0};
-			if (poll(&p, 1, 60000) <= 0)
-				return false;
-			const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-			if (n < 0 && errno != EAGAIN)
-				return false;
-			if (n > 0)
-				done += static_cast<std::size_t>(n);
-		}
-		return fd >= 0;
-	}
-	// The end of the input, once the program has read all that was fed.
-	void end()
-	{
-		if (fd >= 0)
-			close(fd);
-		fd = -1;
-	}
-
-private:
-	int fd = -1;
-};
-
-// True once `p` holds something; false after a minute.
-bool wait_until_written(const fs::path &p)
-{
-	for (int i = 0; i < 6000; ++i) {
-		std::error_code ec;
-		if (fs::file_size(p, ec) > 0 && !ec)
-			return true;
-		std::this_thread::sleep_for(std::chrono::milliseconds(10));
-	}
-	return false;
-}
-
-// What the program reads before it writes the lines of it in one piece.
-constexpr std::size_t PROGRAM_BLOCK = 256 * 1024;
-
-// The input, a FIFO, is fed one block and then held: the run waits midway through its
-// listing of `data`.
-bool start_held_run(live_program &p, const std::string &names, fed_input &input,
-		    const std::string &data, const fs::path &output)
-{
-	type_into(p, names);
-	return input.feed(data.substr(0, PROGRAM_BLOCK)) && wait_until_written(output);
-}
-
 // A second run into an output that a run is still writing (a job
 // restarted while the first still runs) would leave neither listing whole:
 // the output is locked, and the second run is refused it and asked again.
@@ -354,7 +198,7 @@ TEST_F(E2eNoLossTest, ASecondRunIntoAnOutputBeingWrittenIsRefused)
 
 	expect_complete(run("in.bin out.txt other.txt"), IN + OUT + ERR + OUT, "other.txt");
 
-	EXPECT_TRUE(fifo.feed(data.substr(PROGRAM_BLOCK)));
+	EXPECT_TRUE(fifo.feed(data.substr(LISTING_BLOCK)));
 	fifo.end();
 	expect_complete(finish_program(first), IN + OUT);
 }
@@ -377,7 +221,7 @@ TEST_F(E2eNoLossTest, AnOutputRemovedWhileWrittenIsAWriteError)
 		ASSERT_TRUE(start_held_run(p, std::string("in.pipe ") + c.output + "\n", fifo, data,
 					   work / c.output));
 		fs::remove_all(work / c.removed);
-		EXPECT_TRUE(fifo.feed(data.substr(PROGRAM_BLOCK)));
+		EXPECT_TRUE(fifo.feed(data.substr(LISTING_BLOCK)));
 		fifo.end();
 		const run_result r = finish_program(p);
 		EXPECT_EQ(r.status, 1);

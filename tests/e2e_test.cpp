@@ -1,7 +1,6 @@
 // The built program from end to end: exact console bytes, exact listing
 // bytes, exit status, and which files exist afterwards.
 #include <chrono>
-#include <csignal>
 #include <ctime>
 #include <set>
 #include <string>
@@ -221,39 +220,34 @@ TEST_F(E2eTest, DeviceNamesFollowThePlatform)
 // and the run waits for them.
 TEST_F(E2eTest, ANonBlockingStandardInputIsWaitedFor)
 {
-	int in[2], out[2];
-	ASSERT_EQ(pipe(in), 0);
-	ASSERT_EQ(pipe(out), 0);
-	std::vector<std::string> cmd = program_command();
-	std::vector<char *> argv = argv_of(cmd);
-	const std::string err_path = (root / "stderr").string();
-	const pid_t pid = fork();
-	if (pid == 0) {
-		const int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-		if (err < 0 || dup2(in[0], 0) < 0 || dup2(out[1], 1) < 0 || dup2(err, 2) < 0)
-			_exit(126);
-		for (const int fd : {in[0], in[1], out[0], out[1], err})
-			close(fd);
-		fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
-		exec_program(work, argv);
-	}
-	ASSERT_GT(pid, 0);
-	close(in[0]);
-	close(out[1]);
-	// A program that has ended must fail the write, not end the tests.
-	std::signal(SIGPIPE, SIG_IGN);
-	run_result r;
-	EXPECT_TRUE(read_until(out[0], r.out, std::chrono::seconds(60),
-			       [&] { return r.out == console(IN); }));
+	run_options nonblocking;
+	nonblocking.nonblocking_stdin = true;
+	live_program p;
+	ASSERT_TRUE(start(p, root, nonblocking));
+	EXPECT_TRUE(wait_for_output(p, console(IN), 1));
 	// The names come a while after the prompt, once the program waits.
 	std::this_thread::sleep_for(std::chrono::milliseconds(300));
-	const std::string names = "in.bin out.txt\n";
-	EXPECT_EQ(write(in[1], names.data(), names.size()), static_cast<ssize_t>(names.size()));
-	close(in[1]);
-	r.status = wait_exit(pid, std::chrono::seconds(60), out[0], &r.out);
-	close(out[0]);
-	r.err = read_file(root / "stderr");
-	expect_complete(r, IN + OUT);
+	type_into(p, "in.bin out.txt\n");
+	expect_complete(finish_program(p), IN + OUT);
+}
+
+// Through pipes nothing but the program's own flush puts a prompt out
+// before it waits: each prompt is there before its name is typed.
+TEST_F(E2eTest, PromptsReachAPipeBeforeTheNameIsTyped)
+{
+	use_input(77, 5);
+	live_program p;
+	ASSERT_TRUE(start(p));
+	const bool shown = wait_for_output(p, console(IN), 1);
+	EXPECT_TRUE(shown) << p.out;
+	if (shown) {
+		type_into(p, "in.bin\n");
+		EXPECT_TRUE(wait_for_output(p, console(OUT), 1)) << p.out;
+		type_into(p, "out.txt\n");
+	}
+	const run_result r = finish_program(p);
+	EXPECT_EQ(r.status, shown ? 0 : 1);
+	EXPECT_EQ(r.out, console(IN + (shown ? OUT + DONE : "")));
 }
 
 // Files dated past 2038 open as any other, the input and an existing

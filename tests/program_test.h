@@ -30,9 +30,9 @@ protected:
 	}
 	// Starts the program in the folder for a test that looks at it while
 	// it runs; `scratch` takes its standard error.
-	bool start(live_program &p, const std::filesystem::path &scratch = {})
+	bool start(live_program &p, const std::filesystem::path &scratch = {}, const run_options &opt = {})
 	{
-		return start_program(work, scratch.empty() ? root : scratch, p);
+		return start_program(work, scratch.empty() ? root : scratch, p, opt);
 	}
 	// A run that went through `dialogue` to the completion message with
 	// nothing on standard error and status 0, wrote the listing of `data`

@@ -207,7 +207,8 @@ static bool pipe_cloexec(int fds[2])
 	return false;
 }
 
-bool start_program(const fs::path &work, const fs::path &scratch, live_program &p)
+bool start_program(const fs::path &work, const fs::path &scratch, live_program &p,
+		   const run_options &opt)
 {
 	// Close-on-exec, so that a program started later holds no copy of
 	// this one's pipes (which would keep its input from ever ending).
@@ -222,6 +223,7 @@ bool start_program(const fs::path &work, const fs::path &scratch, live_program &
 	// A program that has ended must fail our writes, not end the tests.
 	std::signal(SIGPIPE, SIG_IGN);
 	std::vector<std::string> cmd = program_command();
+	cmd.insert(cmd.end(), opt.args.begin(), opt.args.end());
 	std::vector<char *> argv = argv_of(cmd);
 	const pid_t pid = fork();
 	if (pid == 0) {
@@ -234,6 +236,8 @@ bool start_program(const fs::path &work, const fs::path &scratch, live_program &
 		close(in[1]);
 		close(out[0]);
 		close(out[1]);
+		if (opt.nonblocking_stdin)
+			fcntl(0, F_SETFL, fcntl(0, F_GETFL) | O_NONBLOCK);
 		exec_program(work, argv);
 	}
 	close(in[0]);

@@ -21,6 +21,7 @@ struct run_options {
 	bool close_stderr = false;      // start with descriptor 2 closed
 	bool stdout_broken_pipe = false; // a pipe whose reader has already left
 	long long file_size_limit = -1;  // RLIMIT_FSIZE
+	bool nonblocking_stdin = false;  // as a program starting this one may leave it
 };
 // The program starts with SIGPIPE and SIGXFSZ at their default actions,
 // whatever the tests do with them, so that its own handling is tested.
@@ -82,8 +83,10 @@ struct live_program {
 	std::filesystem::path scratch; // where its standard error goes
 };
 
+// Of `opt`, start_program takes the arguments and the non-blocking standard
+// input.
 bool start_program(const std::filesystem::path &work, const std::filesystem::path &scratch,
-		   live_program &p);
+		   live_program &p, const run_options &opt = {});
 
 // Writes to its standard input from another thread, so that neither side
 // waits on a full pipe; returns once all is written.

@@ -236,24 +236,4 @@ TEST_F(TerminalTest, ACtrlZInsideAWindowsConsoleLineIsPartOfTheName)
 	EXPECT_TRUE(same_bytes(read_file(root / "x.txt"), reference_listing(data)));
 }
 
-// The same through pipes, where nothing but the program's own flush puts
-// a prompt out before it waits.
-TEST_F(TerminalTest, PromptsReachAPipeBeforeTheNameIsTyped)
-{
-	const std::string data = random_bytes(77, 5);
-	write_file(root / "in.bin", data);
-	live_program p;
-	ASSERT_TRUE(start_program(root, root, p));
-	const bool shown = wait_for_output(p, console(IN), 1);
-	EXPECT_TRUE(shown) << p.out;
-	if (shown) {
-		type_into(p, "in.bin\n");
-		EXPECT_TRUE(wait_for_output(p, console(OUT), 1)) << p.out;
-		type_into(p, "out.txt\n");
-	}
-	const run_result r = finish_program(p);
-	EXPECT_EQ(r.status, shown ? 0 : 1);
-	EXPECT_EQ(r.out, console(IN + (shown ? OUT + DONE : "")));
-}
-
 } // namespace
