@@ -94,3 +94,19 @@ install(FILES
 if(CPACK_GENERATOR)
   include(CPack)
 endif()
+
+# What `cmake --install` put where, for the uninstall target. Not for an
+# install into a staging folder (DESTDIR, as the .deb's build makes one):
+# its files are no install of this machine's, and CMake's own
+# install_manifest.txt, which that build rewrites, then names the
+# package's files.
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    list(JOIN CMAKE_INSTALL_MANIFEST_FILES \"\\n\" files)
+    file(WRITE \"${PROJECT_BINARY_DIR}/installed_files.txt\" \"\${files}\\n\")
+  endif()
+")
+add_custom_target(uninstall
+  COMMAND "${CMAKE_COMMAND}" "-DMANIFEST=${PROJECT_BINARY_DIR}/installed_files.txt"
+    -P "${PROJECT_SOURCE_DIR}/cmake/uninstall.cmake"
+  COMMENT "Removing what cmake --install put in place")

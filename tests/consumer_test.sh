@@ -29,7 +29,9 @@ src="$deep/the source folder"
 bin="$deep/the build folder, away from the source"
 log="$scratch/log"
 ((${#src} > 120 && ${#bin} > 120)) || { echo "the test's paths are too short" >&2; exit 1; }
-cmake --install "$build_tree" --prefix "$prefix" > "$log"
+# Staged under DESTDIR, as a packager installs: the build tree's list of
+# what it installed, for its uninstall target, stays the user's own.
+DESTDIR="$deep" cmake --install "$build_tree" --prefix "/installed bytepack" > "$log"
 
 fail() {
 	echo "FAILED: $*" >&2
