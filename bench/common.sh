@@ -1,5 +1,5 @@
 # Shared by the benchmark scripts, which source it: what they need, their
-# scratch folder, the timing of a run, paired rounds, the median.
+# scratch folder, the timing of a run, alternating rounds, the median.
 
 missing=()
 need_tools() {
@@ -41,16 +41,22 @@ time_one() {
   awk '{ print $1, $2 + $3 }' time.txt
 }
 
-# paired_rounds ROUNDS A B: ROUNDS runs of each command, side by side, the
-# order alternating from one round to the next so that neither always has
-# the warmer machine; one line a round: A's elapsed and CPU seconds, then
-# B's.
-paired_rounds() {
-  local i a b
-  for ((i = 0; i < $1; i++)); do
-    if ((i % 2)); then b=$(time_one "$3"); a=$(time_one "$2")
-    else a=$(time_one "$2"); b=$(time_one "$3"); fi
-    echo "$a $b"
+# alternating_rounds ROUNDS COMMAND...: ROUNDS runs of each command, side
+# by side, in the order given in one round and in the reverse order in the
+# next, so that none always has the warmer machine; one line a round: each
+# command's elapsed and CPU seconds, in the order given.
+alternating_rounds() {
+  local rounds=$1 i k
+  shift
+  local n=$#
+  for ((i = 0; i < rounds; i++)); do
+    local -a t=()
+    for ((k = 0; k < n; k++)); do
+      local c=$k
+      ((i % 2)) && c=$((n - 1 - k))
+      t[c]=$(time_one "${@:c+1:1}")
+    done
+    echo "${t[*]}"
   done
 }
 

@@ -40,7 +40,7 @@ eval "$pack"
 [ "$(stat -c %s out.txt)" = "$(( (bytes + 1) / 2 * 9 ))" ] || { echo "wrong listing size" >&2; exit 1; }
 
 # Columns: elapsed and CPU seconds of the bare write, then bytepack's.
-paired_rounds "$rounds" "$bare" "$pack" > pairs
+alternating_rounds "$rounds" "$bare" "$pack" > pairs
 echo "input: $size_mib MiB of random bytes; listing: $(( (bytes + 1) / 2 * 9 )) bytes; files in $base; under $(wine --version)"
 printf '%-28s %12s %12s\n' command "elapsed s" "CPU s"
 printf '%-28s %12.3f %12.3f\n' "bare write (the limit)" "$(median_of pairs 1)" "$(median_of pairs 2)"
