@@ -9,8 +9,16 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "${PROJECT_DESCRIPTION}")
 set(CPACK_RESOURCE_FILE_LICENSE "${PROJECT_SOURCE_DIR}/LICENSE")
 
 if(WIN32)
-  # The archive holds the program, a README for Windows and the licence at
-  # its top, the texts with CR LF line ends.
+  # The archive holds one folder named as the archive itself, so that it
+  # unpacks beside other files without mixing with them; in it the
+  # program, a README for Windows and the licence, the texts with CR LF
+  # line ends.
+  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    set(CPACK_PACKAGE_FILE_NAME "bytepack-${PROJECT_VERSION}-win64")
+  else()
+    set(CPACK_PACKAGE_FILE_NAME "bytepack-${PROJECT_VERSION}-win32")
+  endif()
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
   install(TARGETS bytepack RUNTIME DESTINATION .)
   configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
@@ -19,12 +27,6 @@ if(WIN32)
   # Stripped already when linked: stripping again would stamp the time.
   set(CPACK_STRIP_FILES OFF)
   set(CPACK_GENERATOR ZIP)
-  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
-  if(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(CPACK_PACKAGE_FILE_NAME "bytepack-${PROJECT_VERSION}-win64")
-  else()
-    set(CPACK_PACKAGE_FILE_NAME "bytepack-${PROJECT_VERSION}-win32")
-  endif()
 else()
   install(TARGETS bytepack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
   # The manual page carries the project's version.
