@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The 32-bit Windows program under Wine against its limit, the bare write
-# built for Windows, writing as many bytes of ready listing text, run side
-# by side in paired rounds of alternating order on files in /dev/shm.
+# The 32-bit Windows program under Wine against its two limits, built for
+# Windows too: the bare write of as many bytes of ready listing text, and
+# the program's own reads and writes with nothing to format; side by side
+# in rounds of alternating order on files in /dev/shm.
 #   bench/compare_windows.sh [INPUT_MiB [ROUNDS]]
 # Needs the windows-x86 build with -DBYTEPACK_BENCH=ON in
 # build-windows-x86/ (or WINDOWS_BUILD=dir), and Wine. Installs nothing.
@@ -12,12 +13,13 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build=${WINDOWS_BUILD:-$here/build-windows-x86}
 exe=$build/bytepack.exe
 bare_exe=$build/bench/bare_write.exe
+rw_exe=$build/bench/read_write.exe
 
 . "$here/bench/common.sh"
 
 need_tools wine wineserver awk
 need_programs "cmake --preset windows-x86 -DBYTEPACK_BENCH=ON && cmake --build --preset windows-x86" \
-  "$exe" "$bare_exe"
+  "$exe" "$bare_exe" "$rw_exe"
 stop_if_missing
 
 make_scratch bytepack-bench
@@ -36,14 +38,19 @@ bytes=$(stat -c %s in.bin)
 printf 'in.bin\nout.txt\n' > names
 pack="wine $exe < names > /dev/null"
 bare="wine $bare_exe $bytes out.txt"
+rw="wine $rw_exe in.bin out.txt"
 eval "$pack"
 [ "$(stat -c %s out.txt)" = "$(( (bytes + 1) / 2 * 9 ))" ] || { echo "wrong listing size" >&2; exit 1; }
 
-# Columns: elapsed and CPU seconds of the bare write, then bytepack's.
-alternating_rounds "$rounds" "$bare" "$pack" > pairs
+# Columns: elapsed and CPU seconds of the bare write, the reads and
+# writes, then bytepack's.
+alternating_rounds "$rounds" "$bare" "$rw" "$pack" > rounds
 echo "input: $size_mib MiB of random bytes; listing: $(( (bytes + 1) / 2 * 9 )) bytes; files in $base; under $(wine --version)"
-printf '%-28s %12s %12s\n' command "elapsed s" "CPU s"
-printf '%-28s %12.3f %12.3f\n' "bare write (the limit)" "$(median_of pairs 1)" "$(median_of pairs 2)"
-printf '%-28s %12.3f %12.3f\n' "bytepack.exe" "$(median_of pairs 3)" "$(median_of pairs 4)"
-printf 'median of %d paired ratios: elapsed %.3f, CPU %.3f\n' "$rounds" \
-  "$(median_of pairs 3 1)" "$(median_of pairs 4 2)"
+echo "$rounds alternating rounds; medians, and medians of the ratios round by round"
+printf '%-24s %10s %8s %16s %14s\n' command "elapsed s" "CPU s" "× reads+writes" "× bare write"
+printf '%-24s %10.3f %8.3f\n' "bare write" "$(median_of rounds 1)" "$(median_of rounds 2)" \
+  "own reads and writes" "$(median_of rounds 3)" "$(median_of rounds 4)"
+printf '%-24s %10.3f %8.3f %16s %14s\n' "bytepack.exe" "$(median_of rounds 5)" "$(median_of rounds 6)" \
+  "$(printf '%.3f/%.3f' "$(median_of rounds 5 3)" "$(median_of rounds 6 4)")" \
+  "$(printf '%.3f/%.3f' "$(median_of rounds 5 1)" "$(median_of rounds 6 2)")"
+echo "(ratios: elapsed/CPU)"
