@@ -1,8 +1,14 @@
-# The Windows program, 32-bit or 64-bit as the toolchain says: one .exe
-# that needs no runtime DLL beside it, with a version resource, stripped,
-# and the same bytes from every build of one commit (no link time stamp,
-# no build path).
+# The Windows programs, 32-bit or 64-bit as the toolchain says: each one
+# .exe that needs no runtime DLL beside it, with a version resource,
+# stripped, and the same bytes from every build of one commit (no link time
+# stamp, no build path).
 enable_language(RC)
-configure_file(src/bytepack.rc.in bytepack.rc @ONLY)
-target_sources(bytepack PRIVATE "${PROJECT_BINARY_DIR}/bytepack.rc")
-target_link_options(bytepack PRIVATE -static -s -Wl,--no-insert-timestamp)
+set(BYTEPACK_DESCRIPTION_bytepack "${PROJECT_DESCRIPTION}")
+set(BYTEPACK_DESCRIPTION_bytepack-listing "Lists a binary file as 16-bit hexadecimal words, in one command")
+foreach(program IN LISTS BYTEPACK_PROGRAMS)
+  set(PROGRAM_NAME ${program})
+  set(PROGRAM_DESCRIPTION "${BYTEPACK_DESCRIPTION_${program}}")
+  configure_file(src/bytepack.rc.in ${program}.rc @ONLY)
+  target_sources(${program} PRIVATE "${PROJECT_BINARY_DIR}/${program}.rc")
+  target_link_options(${program} PRIVATE -static -s -Wl,--no-insert-timestamp)
+endforeach()

@@ -20,7 +20,8 @@ int convert(std::FILE *console_in, std::FILE *console_out, std::FILE *errors)
 	int result = input_went(in, in_size) ? LISTING_READ_FAILED : write_listing(in, out);
 	if (std::fclose(in) != 0)
 		result |= LISTING_READ_FAILED;
-	if (!close_output(out))
+	int problem;
+	if (!close_output(out, problem))
 		result |= LISTING_WRITE_FAILED;
 
 	if (result & LISTING_READ_FAILED)

@@ -1,7 +1,24 @@
 // Opening both files, with the checks that keep a file from being destroyed.
 #include "file_open.h"
 
+#include <cerrno>
 #include <cstring>
+
+const char *problem_text(int problem)
+{
+	switch (problem) {
+	case PROBLEM_MAY_BE_INPUT:
+		return "it is or may be the input";
+	case PROBLEM_STANDARD_STREAM:
+		return "it is or may be the file behind standard input, output or error";
+	case PROBLEM_HELD:
+		return "another run is writing it";
+	case PROBLEM_REMOVED:
+		return "it was removed while it was written";
+	default:
+		return std::strerror(problem);
+	}
+}
 
 // The listing writer reads and writes whole blocks of its own; without a
 // stream buffer each is one system call, with no copy in between. Should
@@ -11,13 +28,16 @@ static void unbuffer(std::FILE *f)
 	static_cast<void>(std::setvbuf(f, nullptr, _IONBF, 0));
 }
 
-std::FILE *open_input(const typed_name &name)
+std::FILE *open_input(const file_name &name, int &problem)
 {
 	std::FILE *f = open_for_reading(name);
-	if (!f)
+	if (!f) {
+		problem = errno;
 		return nullptr;
+	}
 	if (is_folder(f)) {
 		std::fclose(f);
+		problem = EISDIR;
 		return nullptr;
 	}
 	unbuffer(f);
@@ -55,22 +75,80 @@ static bool may_hold_the_input(std::FILE *out, std::FILE *in)
 	return size <= block || !differs_at(out, in, n, size - block);
 }
 
-// Opened without truncating, so that nothing is lost before the file is
-// known to be neither the input nor one of the console's streams, nor being
-// written by another run; emptied only then. Binary mode: the listing writes
-// its own CR LF, which no text mode may double.
-std::FILE *open_output(const typed_name &name, std::FILE *input)
+// Why the open output `f` must be left as it is: neither the input nor one
+// of the console's streams, nor being written by another run; locked from
+// here on.
+static int refusal(std::FILE *f, std::FILE *input)
+{
+	if (!lock_output(f))
+		return PROBLEM_HELD;
+	if (is_folder(f))
+		return EISDIR;
+	if (may_be_same_file(f, input) || may_hold_the_input(f, input))
+		return PROBLEM_MAY_BE_INPUT;
+	if (may_be_standard_stream(f))
+		return PROBLEM_STANDARD_STREAM;
+	return 0;
+}
+
+// Opened without truncating, so that nothing is lost before the checks;
+// emptied only then. Binary mode: the listing writes its own CR LF, which
+// no text mode may double.
+std::FILE *open_output(const file_name &name, std::FILE *input, int &problem)
 {
 	std::FILE *f = open_for_writing(name);
-	if (!f)
+	if (!f) {
+		problem = errno;
 		return nullptr;
-	if (!lock_output(f) || is_folder(f) || may_be_same_file(f, input) ||
-	    may_be_standard_stream(f) || may_hold_the_input(f, input) || !truncate_to_empty(f)) {
+	}
+	problem = refusal(f, input);
+	if (!problem && !truncate_to_empty(f))
+		problem = errno;
+	if (problem) {
 		std::fclose(f);
 		return nullptr;
 	}
 	unbuffer(f);
 	return f;
+}
+
+std::FILE *open_replaced(const file_name &name, std::FILE *input, int &problem)
+{
+	std::FILE *f = open_to_check(name);
+	if (!f) {
+		problem = errno;
+		return nullptr;
+	}
+	problem = refusal(f, input);
+	if (problem) {
+		std::fclose(f);
+		return nullptr;
+	}
+	return f;
+}
+
+std::FILE *open_standard_input()
+{
+	set_binary(stdin);
+	unbuffer(stdin);
+	return stdin;
+}
+
+// Another standard stream on the same file is no reason to refuse: the
+// user asked for standard output.
+std::FILE *open_standard_output(std::FILE *input, int &problem)
+{
+	set_binary(stdout);
+	if (!lock_output(stdout))
+		problem = PROBLEM_HELD;
+	else if (may_be_same_file(stdout, input) || may_hold_the_input(stdout, input))
+		problem = PROBLEM_MAY_BE_INPUT;
+	else
+		problem = 0;
+	if (problem)
+		return nullptr;
+	unbuffer(stdout);
+	return stdout;
 }
 
 long long input_size(std::FILE *in)
@@ -90,10 +168,14 @@ bool input_went(std::FILE *in, long long size_before)
 
 // Whatever the stream still holds is flushed first, so that its failure
 // is seen; the removed output is looked at while it is still open.
-bool close_output(std::FILE *out)
+bool close_output(std::FILE *out, int &problem)
 {
-	bool ok = std::fflush(out) == 0 && !std::ferror(out) && !is_removed(out);
-	if (std::fclose(out) != 0)
-		ok = false;
-	return ok;
+	problem = 0;
+	if (std::fflush(out) != 0 || std::ferror(out))
+		problem = errno ? errno : EIO;
+	else if (is_removed(out))
+		problem = PROBLEM_REMOVED;
+	if (std::fclose(out) != 0 && !problem)
+		problem = errno;
+	return problem == 0;
 }

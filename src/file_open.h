@@ -1,4 +1,5 @@
-// Opening the input and the output file by the names typed at the prompts.
+// Opening and closing the input and the output, with every check that
+// keeps a file from being destroyed.
 #ifndef BYTEPACK_FILE_OPEN_H
 #define BYTEPACK_FILE_OPEN_H
 
@@ -6,15 +7,40 @@
 
 #include "platform.h"
 
+// Why a file was not opened, not taken or not written whole: 0 for
+// nothing, an errno value, or one of these.
+enum file_problem {
+	PROBLEM_MAY_BE_INPUT = -1,      // the output may be the input
+	PROBLEM_STANDARD_STREAM = -2,   // the output may be a standard stream's file
+	PROBLEM_HELD = -3,              // another run is writing the output
+	PROBLEM_REMOVED = -4            // no name reaches the output any more
+};
+
+// The words of a problem, for a message: the system's for an errno value.
+const char *problem_text(int problem);
+
 // An existing file, opened for binary reading; null when it does not open
-// or is a folder.
-std::FILE *open_input(const typed_name &name);
+// or is a folder, with the reason in `problem`.
+std::FILE *open_input(const file_name &name, int &problem);
 
 // The output, created or emptied, open for binary writing and locked
 // against another run; null when it does not open, is locked by another
 // run, or may be the already open input (by identity or by its bytes) or
-// the file or pipe behind a standard stream, which is then left untouched.
-std::FILE *open_output(const typed_name &name, std::FILE *input);
+// the file or pipe behind a standard stream, which is then left untouched;
+// `problem` says which.
+std::FILE *open_output(const file_name &name, std::FILE *input, int &problem);
+
+// An existing regular file that is to be replaced by another, open for
+// the same checks and locked as open_output's output is, but never
+// changed; null, with the reason, where open_output would refuse it.
+std::FILE *open_replaced(const file_name &name, std::FILE *input, int &problem);
+
+// Standard input as the input, for binary reading.
+std::FILE *open_standard_input();
+
+// Standard output as the output, for binary writing, locked as open_output
+// locks its output; null where it may be the input or another run holds it.
+std::FILE *open_standard_output(std::FILE *input, int &problem);
 
 // The size of a regular input, taken once it is open, for input_went; -1
 // for anything else.
@@ -28,7 +54,7 @@ bool input_went(std::FILE *in, long long size_before);
 // Closes the output; false when anything written to it may not have
 // reached the file: a write that failed, a failed close, or a file that no
 // name reaches any more (removed while written, or its folder), whose
-// listing goes with its close.
-bool close_output(std::FILE *out);
+// listing goes with its close; `problem` says which.
+bool close_output(std::FILE *out, int &problem);
 
 #endif

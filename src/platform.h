@@ -1,19 +1,28 @@
 // What the standard library's streams cannot tell or do, as each system
-// provides it (posix.cpp, windows.cpp): the console's bytes, file kinds and
-// identity, opening without truncating, locking, reading by position,
-// emptying, sizes, links.
+// provides it (posix.cpp, windows.cpp): the console's bytes, the command
+// line, file kinds and identity, opening without truncating, locking,
+// reading by position, emptying, sizes, renaming, signals.
 #ifndef BYTEPACK_PLATFORM_H
 #define BYTEPACK_PLATFORM_H
 
 #include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // How a name's bytes are handed to the system: unchanged to its narrow
 // calls (on Windows read there in the ANSI code page), or, for a name typed
-// at a Windows console, as UTF-8 to be opened by its wide form.
+// at a Windows console or given on its command line, as UTF-8 to be opened
+// by its wide form.
 enum name_form {
 	NAME_NATIVE_BYTES,
 	NAME_UTF8
+};
+
+// A file's name, of any length, and how it is to be opened.
+struct file_name {
+	const char *bytes;
+	name_form form;
 };
 
 // The name field: a name of at most 63 bytes and its terminating NUL.
@@ -46,22 +55,54 @@ void console_unget(console_source &src, int c);
 // True when the input failed rather than ended.
 bool console_failed(console_source &src);
 
+// The program's arguments after its own name, as typed: on POSIX the bytes
+// of `argv`; on Windows the wide command line as UTF-8, so that every name
+// arrives whatever the code page. `form` says how to open them.
+std::vector<std::string> command_arguments(int argc, char **argv, name_form &form);
+
+// Standard input or output for binary bytes: on Windows out of the C
+// runtime's text mode.
+void set_binary(std::FILE *f);
+
 // The named file opened for binary reading; null when it does not open,
-// or when a NAME_UTF8 name is no valid UTF-8.
-std::FILE *open_for_reading(const typed_name &name);
+// or when a NAME_UTF8 name is no valid UTF-8 (errno says why).
+std::FILE *open_for_reading(const file_name &name);
 
 // The named file opened for binary writing, created when missing, neither
 // truncated nor in append mode, so that it is checked before anything of it
 // is lost. A regular file is opened for reading too where that is allowed,
-// so that the checks can read what emptying it would lose. Null when it
-// does not open, or is no valid UTF-8 as above.
-std::FILE *open_for_writing(const typed_name &name);
+// so that the checks can read what emptying it would lose; anything else
+// (a FIFO above all, which would be its own reader) for writing alone.
+// Null when it does not open, or is no valid UTF-8 as above.
+std::FILE *open_for_writing(const file_name &name);
 
-// Takes an advisory lock on a regular file open for writing, held until it
-// is closed, which no reader or editor waits on: only another run of this
-// program, taking the same lock, is kept off. True when it is taken, when
-// `f` is no regular file, or when its file system has no locks; false when
-// another holds it, or when that cannot be told.
+// An existing regular file opened for the checks before it is replaced,
+// for reading where that is allowed, else for writing alone, never created
+// or changed; null when it does not open.
+std::FILE *open_to_check(const file_name &name);
+
+// A new file created for binary reading and writing, never an existing one
+// nor through a symbolic link; null (errno EEXIST) when the name is taken.
+std::FILE *create_new(const file_name &name);
+
+// What a name designates now, following links.
+enum file_kind {
+	KIND_MISSING,
+	KIND_REGULAR,
+	KIND_FOLDER,
+	KIND_OTHER // a device, a FIFO, a socket
+};
+file_kind kind_of(const file_name &name);
+
+// Splits a path at its last folder separator: `folder` keeps the
+// separator ("" for the current folder), `last` is what follows.
+void split_path(const std::string &path, std::string &folder, std::string &last);
+
+// Takes an advisory lock on a regular file, held until it is closed, which
+// no reader or editor waits on: only another run of this program, taking
+// the same lock, is kept off. True when it is taken, when `f` is no
+// regular file, or when its file system has no locks; false when another
+// holds it, or when that cannot be told.
 bool lock_output(std::FILE *f);
 
 // Reads exactly `n` bytes of `f` from `offset` without moving the stream's
@@ -95,6 +136,35 @@ long long regular_file_size(std::FILE *f);
 // while open, or its folder), or when that cannot be told: what is written
 // to it is lost at its close.
 bool is_removed(std::FILE *f);
+
+// A second stream on the same open file, sharing its lock: it keeps the
+// lock after `f` is closed. Null when none can be made.
+std::FILE *hold_open(std::FILE *f);
+
+// Renames the file `from`, open as `f`, onto `to`, replacing what `to`
+// was in one step: `to` is either the old file or this one, never neither.
+// False (errno says why) when it fails; `from` then stays as it was.
+bool rename_onto(std::FILE *f, const file_name &from, const file_name &to);
+
+// Removes the file `name`, open as `f`, and closes `f`.
+void remove_open_file(std::FILE *f, const file_name &name);
+
+// True when `name` still reaches the open file `f`: neither removed nor
+// renamed away nor replaced, nor its file system detached.
+bool name_reaches(const file_name &name, std::FILE *f);
+
+// Removes the file `name` unless a run holds it open and locked (one left
+// by a run that was killed); true when it was removed.
+bool remove_unless_held(const file_name &name);
+
+// The names in `folder` ("" for the current one) that end in `suffix`.
+std::vector<std::string> names_ending_in(const std::string &folder, const char *suffix);
+
+// Until forget_at_signal(), an interrupt, a termination or a hang-up
+// removes the file `name`, open as `f`, before the signal ends the run as
+// it would have: no half listing is left behind. `name` must stay valid.
+void remove_at_signal(std::FILE *f, const file_name &name);
+void forget_at_signal();
 
 // A reader that leaves a pipe, or a file-size limit, would otherwise kill
 // the process mid-listing without a word where the system signals them;

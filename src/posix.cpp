@@ -3,7 +3,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
@@ -45,16 +47,40 @@ bool console_failed(console_source &src)
 	return std::ferror(src.stream) != 0;
 }
 
-std::FILE *open_for_reading(const typed_name &name)
+std::vector<std::string> command_arguments(int argc, char **argv, name_form &form)
+{
+	form = NAME_NATIVE_BYTES;
+	return argc > 1 ? std::vector<std::string>(argv + 1, argv + argc) : std::vector<std::string>();
+}
+
+// Text and binary are one on POSIX.
+void set_binary(std::FILE *)
+{
+}
+
+std::FILE *open_for_reading(const file_name &name)
 {
 	return std::fopen(name.bytes, "rb");
+}
+
+// A stream on `fd` in the mode its open gave it; the descriptor is closed
+// when none can be made.
+static std::FILE *stream_on(int fd)
+{
+	if (fd < 0)
+		return nullptr;
+	const int access = fcntl(fd, F_GETFL) & O_ACCMODE;
+	std::FILE *f = fdopen(fd, access == O_RDWR ? "r+b" : access == O_WRONLY ? "wb" : "rb");
+	if (!f)
+		close(fd);
+	return f;
 }
 
 // Opened for reading only where the name is a regular file or nothing yet:
 // a FIFO opened so would be its own reader, and a reader waiting at its
 // other end would be let go. A file that may be written but not read is
 // opened for writing alone, and the checks take it for unreadable.
-std::FILE *open_for_writing(const typed_name &name)
+std::FILE *open_for_writing(const file_name &name)
 {
 	const int flags = O_CREAT | O_NOCTTY | O_CLOEXEC;
 	struct stat st;
@@ -63,12 +89,37 @@ std::FILE *open_for_writing(const typed_name &name)
 		fd = open(name.bytes, O_RDWR | flags, 0666);
 	if (fd < 0)
 		fd = open(name.bytes, O_WRONLY | flags, 0666);
-	if (fd < 0)
-		return nullptr;
-	std::FILE *f = fdopen(fd, "wb");
-	if (!f)
-		close(fd);
-	return f;
+	return stream_on(fd);
+}
+
+// Never waits: a FIFO put in the file's place meanwhile opens at once.
+std::FILE *open_to_check(const file_name &name)
+{
+	const int flags = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
+	int fd = open(name.bytes, O_RDONLY | flags);
+	if (fd < 0 && errno == EACCES)
+		fd = open(name.bytes, O_WRONLY | flags);
+	return stream_on(fd);
+}
+
+std::FILE *create_new(const file_name &name)
+{
+	return stream_on(open(name.bytes, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666));
+}
+
+file_kind kind_of(const file_name &name)
+{
+	struct stat st;
+	if (stat(name.bytes, &st) != 0)
+		return KIND_MISSING;
+	return S_ISREG(st.st_mode) ? KIND_REGULAR : S_ISDIR(st.st_mode) ? KIND_FOLDER : KIND_OTHER;
+}
+
+void split_path(const std::string &path, std::string &folder, std::string &last)
+{
+	const std::size_t slash = path.rfind('/');
+	folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+	last = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 bool is_folder(std::FILE *f)
@@ -173,6 +224,97 @@ bool is_removed(std::FILE *f)
 	if (fstat(fileno(f), &st) != 0)
 		return true;
 	return S_ISREG(st.st_mode) && st.st_nlink == 0;
+}
+
+// The duplicate shares the open file, and so its lock.
+std::FILE *hold_open(std::FILE *f)
+{
+	return stream_on(fcntl(fileno(f), F_DUPFD_CLOEXEC, 0));
+}
+
+bool rename_onto(std::FILE *, const file_name &from, const file_name &to)
+{
+	return rename(from.bytes, to.bytes) == 0;
+}
+
+void remove_open_file(std::FILE *f, const file_name &name)
+{
+	unlink(name.bytes);
+	std::fclose(f);
+}
+
+bool name_reaches(const file_name &name, std::FILE *f)
+{
+	struct stat named, opened;
+	return stat(name.bytes, &named) == 0 && fstat(fileno(f), &opened) == 0 &&
+	       named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+}
+
+// A run holds its file locked from just after creating it: the lock taken
+// here tells that none does. Between a run's create and its lock the file
+// may go all the same; that run sees its name gone and makes another.
+// Where the file system has no locks nothing can be told, and nothing is
+// removed.
+bool remove_unless_held(const file_name &name)
+{
+	const int fd = open(name.bytes, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0)
+		return false;
+	struct stat opened, named;
+	bool removed = false;
+	if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+	    lstat(name.bytes, &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino)
+		removed = unlink(name.bytes) == 0;
+	close(fd);
+	return removed;
+}
+
+std::vector<std::string> names_ending_in(const std::string &folder, const char *suffix)
+{
+	std::vector<std::string> names;
+	DIR *d = opendir(folder.empty() ? "." : folder.c_str());
+	if (!d)
+		return names;
+	const std::size_t n = std::strlen(suffix);
+	while (const dirent *e = readdir(d)) {
+		const std::size_t len = std::strlen(e->d_name);
+		if (len > n && std::memcmp(e->d_name + len - n, suffix, n) == 0)
+			names.emplace_back(e->d_name);
+	}
+	closedir(d);
+	return names;
+}
+
+// The name to remove when a signal ends the run, read by the handler.
+static const char *volatile removed_at_signal = nullptr;
+
+static void remove_and_end(int sig)
+{
+	if (const char *name = removed_at_signal)
+		unlink(name);
+	// The handler was reset to the default on entry: that ends the run
+	// once this returns, as the signal would have.
+	raise(sig);
+}
+
+void remove_at_signal(std::FILE *, const file_name &name)
+{
+	removed_at_signal = name.bytes;
+	for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+		struct sigaction was, act;
+		std::memset(&act, 0, sizeof act);
+		act.sa_handler = remove_and_end;
+		act.sa_flags = SA_RESETHAND;
+		sigemptyset(&act.sa_mask);
+		// A signal the run was started to ignore (nohup) stays ignored.
+		if (sigaction(sig, nullptr, &was) == 0 && was.sa_handler != SIG_IGN)
+			sigaction(sig, &act, nullptr);
+	}
+}
+
+void forget_at_signal()
+{
+	removed_at_signal = nullptr;
 }
 
 void ignore_write_signals()

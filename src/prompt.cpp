@@ -14,7 +14,8 @@ static console_source console;
 static typed_name name;
 
 // Prompts until a name is read that may be opened; a name that cannot be
-// one is refused as a file that does not open. False when the console
+// one is refused as a file that does not open. Every reason a name is
+// refused gets the same words. False when the console
 // input ends first.
 static bool prompt_for_name(const char *prompt, std::FILE *console_out)
 {
@@ -33,7 +34,8 @@ std::FILE *ask_input_file(std::FILE *console_in, std::FILE *console_out)
 {
 	console_source_open(console, console_in);
 	while (prompt_for_name(input_prompt, console_out)) {
-		if (std::FILE *f = open_input(name))
+		int problem;
+		if (std::FILE *f = open_input({name.bytes, name.form}, problem))
 			return f;
 		std::fputs(open_error, console_out);
 	}
@@ -43,7 +45,8 @@ std::FILE *ask_input_file(std::FILE *console_in, std::FILE *console_out)
 std::FILE *ask_output_file(std::FILE *console_out, std::FILE *input)
 {
 	while (prompt_for_name(output_prompt, console_out)) {
-		if (std::FILE *f = open_output(name, input))
+		int problem;
+		if (std::FILE *f = open_output({name.bytes, name.form}, input, problem))
 			return f;
 		std::fputs(open_error, console_out);
 	}

@@ -1,7 +1,9 @@
 // The console's characters, file kinds and identity on Windows.
 #include "platform.h"
 
+#include <cerrno>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -147,45 +149,222 @@ bool console_failed(console_source &src)
 	return src.form == NAME_UTF8 ? console.failed : std::ferror(src.stream) != 0;
 }
 
-// A name of at most 63 bytes has at most 63 UTF-16 units.
-static bool wide_name(const typed_name &name, wchar_t (&wide)[NAME_FIELD_SIZE])
+// The errno value closest to a system error, for the messages.
+static int errno_of(DWORD e)
 {
-	return MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.bytes, -1, wide,
-				   NAME_FIELD_SIZE) > 0;
+	switch (e) {
+	case ERROR_FILE_NOT_FOUND:
+	case ERROR_PATH_NOT_FOUND:
+	case ERROR_INVALID_DRIVE:
+	case ERROR_BAD_NETPATH:
+		return ENOENT;
+	case ERROR_FILE_EXISTS:
+	case ERROR_ALREADY_EXISTS:
+		return EEXIST;
+	case ERROR_ACCESS_DENIED:
+	case ERROR_SHARING_VIOLATION:
+	case ERROR_LOCK_VIOLATION:
+		return EACCES;
+	case ERROR_DISK_FULL:
+	case ERROR_HANDLE_DISK_FULL:
+		return ENOSPC;
+	case ERROR_FILENAME_EXCED_RANGE:
+		return ENAMETOOLONG;
+	case ERROR_INVALID_NAME:
+		return EINVAL;
+	case ERROR_DIRECTORY:
+		return ENOTDIR;
+	default:
+		return EIO;
+	}
 }
 
-std::FILE *open_for_reading(const typed_name &name)
+// The UTF-8 of wide text; lone halves of a surrogate pair become a byte
+// that no UTF-8 holds, so that a name holding one fails to open.
+static std::string utf8_of(const wchar_t *w)
+{
+	std::string s;
+	unsigned char buf[4];
+	for (; *w; ++w) {
+		unsigned cp = static_cast<unsigned>(*w);
+		if (cp >= 0xd800 && cp <= 0xdbff && w[1] >= 0xdc00 && w[1] <= 0xdfff) {
+			cp = 0x10000 + ((cp - 0xd800) << 10) + (static_cast<unsigned>(w[1]) - 0xdc00);
+			++w;
+		}
+		s.append(reinterpret_cast<char *>(buf), put_utf8(cp, buf));
+	}
+	return s;
+}
+
+struct startup_info {
+	int newmode;
+};
+// The C runtime's own reading of the wide command line, as a wide
+// program's main would get it.
+extern "C" __declspec(dllimport) int __cdecl __wgetmainargs(int *, wchar_t ***, wchar_t ***, int,
+							      startup_info *);
+
+std::vector<std::string> command_arguments(int, char **, name_form &form)
+{
+	form = NAME_UTF8;
+	int argc = 0;
+	wchar_t **argv = nullptr, **env = nullptr;
+	startup_info info{0};
+	std::vector<std::string> args;
+	if (__wgetmainargs(&argc, &argv, &env, 0, &info) < 0 || !argv)
+		return args;
+	for (int i = 1; i < argc; ++i)
+		args.push_back(utf8_of(argv[i]));
+	return args;
+}
+
+void set_binary(std::FILE *f)
+{
+	if (_fileno(f) >= 0)
+		_setmode(_fileno(f), _O_BINARY);
+}
+
+// A UTF-8 name as the system's wide path. One of MAX_PATH or more goes
+// whole, as an absolute path in the form that has no such limit; a short
+// one as it is, so that device names (NUL, CON) keep their meaning.
+static bool wide_path(const file_name &name, std::wstring &wide)
+{
+	const int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.bytes, -1, nullptr, 0);
+	if (n <= 0) {
+		errno = EINVAL;
+		return false;
+	}
+	wide.resize(static_cast<std::size_t>(n));
+	MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, name.bytes, -1, &wide[0], n);
+	wide.pop_back();
+	if (wide.size() < MAX_PATH - 12 || wide.compare(0, 4, L"\\\\?\\") == 0 ||
+	    wide.compare(0, 4, L"\\\\.\\") == 0)
+		return true;
+	const DWORD full_size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+	std::wstring full(full_size, L'\0');
+	const DWORD got = GetFullPathNameW(wide.c_str(), full_size, &full[0], nullptr);
+	if (got == 0 || got >= full_size) {
+		errno = errno_of(GetLastError());
+		return false;
+	}
+	full.resize(got);
+	wide = full.compare(0, 2, L"\\\\") == 0 ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
+	return true;
+}
+
+std::FILE *open_for_reading(const file_name &name)
 {
 	if (name.form == NAME_NATIVE_BYTES)
 		return std::fopen(name.bytes, "rb");
-	wchar_t wide[NAME_FIELD_SIZE];
-	return wide_name(name, wide) ? _wfopen(wide, L"rb") : nullptr;
+	std::wstring wide;
+	return wide_path(name, wide) ? _wfopen(wide.c_str(), L"rb") : nullptr;
 }
 
-static int open_named(const typed_name &name, int flags)
+static int open_named(const file_name &name, int flags)
 {
 	const int mode = _S_IREAD | _S_IWRITE;
-	wchar_t wide[NAME_FIELD_SIZE];
 	if (name.form == NAME_NATIVE_BYTES)
 		return _open(name.bytes, flags, mode);
-	return wide_name(name, wide) ? _wopen(wide, flags, mode) : -1;
+	std::wstring wide;
+	return wide_path(name, wide) ? _wopen(wide.c_str(), flags, mode) : -1;
+}
+
+// A stream on `fd` for the checks and the listing; the descriptor is
+// closed when none can be made.
+static std::FILE *stream_on(int fd, const char *mode)
+{
+	if (fd < 0)
+		return nullptr;
+	std::FILE *f = _fdopen(fd, mode);
+	if (!f)
+		_close(fd);
+	return f;
 }
 
 // For reading too, so that the checks can read what emptying would lose;
 // for writing alone where reading is not allowed, or a device (CON) takes
 // one direction only.
-std::FILE *open_for_writing(const typed_name &name)
+std::FILE *open_for_writing(const file_name &name)
 {
 	const int flags = _O_CREAT | _O_BINARY;
 	int fd = open_named(name, _O_RDWR | flags);
 	if (fd < 0)
 		fd = open_named(name, _O_WRONLY | flags);
-	if (fd < 0)
+	return stream_on(fd, "wb");
+}
+
+std::FILE *open_to_check(const file_name &name)
+{
+	int fd = open_named(name, _O_RDONLY | _O_BINARY);
+	if (fd >= 0)
+		return stream_on(fd, "rb");
+	return stream_on(open_named(name, _O_WRONLY | _O_BINARY), "wb");
+}
+
+// A stream on a handle of the system's own; the handle is closed when none
+// can be made.
+static std::FILE *stream_on_handle(HANDLE h)
+{
+	if (h == INVALID_HANDLE_VALUE) {
+		errno = errno_of(GetLastError());
 		return nullptr;
-	std::FILE *f = _fdopen(fd, "wb");
-	if (!f)
-		_close(fd);
-	return f;
+	}
+	const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
+	if (fd < 0) {
+		CloseHandle(h);
+		return nullptr;
+	}
+	return stream_on(fd, "r+b");
+}
+
+// Shared for reading and writing but never for deleting: while it is open
+// no other run can remove it, which is how a run holds its new file. It
+// may be renamed and removed through its own handle.
+std::FILE *create_new(const file_name &name)
+{
+	std::wstring wide;
+	if (!wide_path(name, wide))
+		return nullptr;
+	return stream_on_handle(CreateFileW(wide.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE,
+					    FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, CREATE_NEW,
+					    FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// A handle that reads nothing of the file: only what it is.
+static HANDLE open_to_look_at(const file_name &name)
+{
+	std::wstring wide;
+	if (name.form == NAME_NATIVE_BYTES) {
+		return CreateFileA(name.bytes, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+				   nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+	}
+	if (!wide_path(name, wide))
+		return INVALID_HANDLE_VALUE;
+	return CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+			   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+file_kind kind_of(const file_name &name)
+{
+	const HANDLE h = open_to_look_at(name);
+	if (h == INVALID_HANDLE_VALUE)
+		return KIND_MISSING;
+	file_kind kind = KIND_OTHER;
+	BY_HANDLE_FILE_INFORMATION info;
+	if (GetFileType(h) == FILE_TYPE_DISK && GetFileInformationByHandle(h, &info))
+		kind = info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY ? KIND_FOLDER : KIND_REGULAR;
+	CloseHandle(h);
+	return kind;
+}
+
+// Either slash separates; so does the colon of a drive ("C:name").
+void split_path(const std::string &path, std::string &folder, std::string &last)
+{
+	std::size_t at = path.find_last_of("/\\");
+	if (at == std::string::npos && path.size() >= 2 && path[1] == ':')
+		at = 1;
+	folder = at == std::string::npos ? std::string() : path.substr(0, at + 1);
+	last = at == std::string::npos ? path : path.substr(at + 1);
 }
 
 static bool is_disk_file(HANDLE h)
@@ -323,6 +502,139 @@ bool is_removed(std::FILE *f)
 		return standard.NumberOfLinks == 0 || standard.DeletePending;
 	BY_HANDLE_FILE_INFORMATION info;
 	return !GetFileInformationByHandle(h, &info) || info.nNumberOfLinks == 0;
+}
+
+std::FILE *hold_open(std::FILE *f)
+{
+	HANDLE copy;
+	if (!DuplicateHandle(GetCurrentProcess(), handle_of(f), GetCurrentProcess(), &copy, 0, FALSE,
+			     DUPLICATE_SAME_ACCESS)) {
+		errno = errno_of(GetLastError());
+		return nullptr;
+	}
+	return stream_on_handle(copy);
+}
+
+// Through the open handle, which shares no deleting: no other name-based
+// rename could move a file this run holds.
+bool rename_onto(std::FILE *f, const file_name &, const file_name &to)
+{
+	std::wstring wide;
+	if (!wide_path(to, wide))
+		return false;
+	const DWORD full_size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+	std::wstring full(full_size, L'\0');
+	const DWORD len = GetFullPathNameW(wide.c_str(), full_size, &full[0], nullptr);
+	if (len == 0 || len >= full_size) {
+		errno = errno_of(GetLastError());
+		return false;
+	}
+	const std::size_t size = sizeof(FILE_RENAME_INFO) + len * sizeof(wchar_t);
+	FILE_RENAME_INFO *info = static_cast<FILE_RENAME_INFO *>(std::calloc(1, size));
+	if (!info) {
+		errno = ENOMEM;
+		return false;
+	}
+	info->ReplaceIfExists = TRUE;
+	info->FileNameLength = static_cast<DWORD>(len * sizeof(wchar_t));
+	std::memcpy(info->FileName, full.data(), len * sizeof(wchar_t));
+	const bool renamed = SetFileInformationByHandle(handle_of(f), FileRenameInfo, info, static_cast<DWORD>(size));
+	if (!renamed)
+		errno = errno_of(GetLastError());
+	std::free(info);
+	return renamed;
+}
+
+// Marked for deletion, it goes with the last handle's close.
+static void delete_at_close(HANDLE h)
+{
+	FILE_DISPOSITION_INFO disposition{TRUE};
+	SetFileInformationByHandle(h, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
+void remove_open_file(std::FILE *f, const file_name &)
+{
+	delete_at_close(handle_of(f));
+	std::fclose(f);
+}
+
+bool name_reaches(const file_name &name, std::FILE *f)
+{
+	const HANDLE opened = handle_of(f);
+	if (!is_disk_file(opened))
+		return true;
+	const HANDLE named = open_to_look_at(name);
+	if (named == INVALID_HANDLE_VALUE)
+		return false;
+	file_identity x, y;
+	const bool same = identity_of(named, x) && identity_of(opened, y) &&
+			  std::memcmp(x.id, y.id, sizeof x.id) == 0 &&
+			  (x.volume == y.volume || x.volume == 0 || y.volume == 0);
+	CloseHandle(named);
+	return same;
+}
+
+// A running listing holds its new file open without sharing its deletion,
+// so an open that asks to delete it fails while it runs; one that
+// succeeds finds a file that nothing holds.
+bool remove_unless_held(const file_name &name)
+{
+	std::wstring wide;
+	if (!wide_path(name, wide))
+		return false;
+	const HANDLE h = CreateFileW(wide.c_str(), DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+				     nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+	if (h == INVALID_HANDLE_VALUE)
+		return false;
+	delete_at_close(h);
+	CloseHandle(h);
+	return true;
+}
+
+std::vector<std::string> names_ending_in(const std::string &folder, const char *suffix)
+{
+	std::vector<std::string> names;
+	const std::string pattern = folder + "*" + suffix;
+	std::wstring wide;
+	if (!wide_path({pattern.c_str(), NAME_UTF8}, wide))
+		return names;
+	WIN32_FIND_DATAW found;
+	const HANDLE h = FindFirstFileW(wide.c_str(), &found);
+	if (h == INVALID_HANDLE_VALUE)
+		return names;
+	const std::size_t n = std::strlen(suffix);
+	do {
+		const std::string entry = utf8_of(found.cFileName);
+		if (entry.size() > n && entry.compare(entry.size() - n, n, suffix) == 0)
+			names.push_back(entry);
+	} while (FindNextFileW(h, &found));
+	FindClose(h);
+	return names;
+}
+
+// The handle of the file to remove when Ctrl+C, Ctrl+Break or the closing
+// console ends the run, read by the handler, which runs on a thread of its
+// own.
+static HANDLE volatile removed_at_signal = nullptr;
+
+static BOOL WINAPI remove_and_end(DWORD)
+{
+	if (const HANDLE h = removed_at_signal)
+		delete_at_close(h);
+	return FALSE; // the default handler ends the process, closing the file
+}
+
+void remove_at_signal(std::FILE *f, const file_name &)
+{
+	static bool installed = false;
+	removed_at_signal = handle_of(f);
+	if (!installed)
+		installed = SetConsoleCtrlHandler(remove_and_end, TRUE);
+}
+
+void forget_at_signal()
+{
+	removed_at_signal = nullptr;
 }
 
 // Windows signals no failed write: such writes only fail.

@@ -1,0 +1,81 @@
+// bytepack-listing: the listing of INPUT into OUTPUT in one command, for
+// builds and scripts: the same listing as bytepack's dialogue makes.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "listing_run.h"
+#include "platform.h"
+
+static const char usage[] = "usage: bytepack-listing [--] INPUT OUTPUT\n";
+
+static const char help[] =
+	"Writes every pair of bytes of INPUT, the first byte low, as one line\n"
+	"0xhhhh, ended by CR LF into OUTPUT: a listing to include between the\n"
+	"braces of a C or C++ array. A file OUTPUT is replaced only once the\n"
+	"listing is whole; '-' is standard input or output; '--' ends the\n"
+	"options, for a name that begins with '-'.\n"
+	"Nothing is printed on success. A failure says why on standard error,\n"
+	"with status 1; a wrong call has status 2.\n"
+	"\n"
+	"  --help     print this help and exit\n"
+	"  --version  print the version and exit\n";
+
+enum call { CALL_LIST, CALL_HELP, CALL_VERSION, CALL_WRONG };
+
+// Options come before the names; "-" alone is a name.
+static call read_call(const std::vector<std::string> &args, std::vector<std::string> &names)
+{
+	bool options = true;
+	for (const std::string &a : args) {
+		if (options && a == "--")
+			options = false;
+		else if (options && a == "--help")
+			return CALL_HELP;
+		else if (options && a == "--version")
+			return CALL_VERSION;
+		else if (options && a.size() > 1 && a[0] == '-') {
+			std::fprintf(stderr, "bytepack-listing: unknown option '%s'\n", a.c_str());
+			return CALL_WRONG;
+		} else
+			names.push_back(a);
+	}
+	return names.size() == 2 ? CALL_LIST : CALL_WRONG;
+}
+
+// Standard output is closed here, so that a failed write of it (the help,
+// the version, a listing on it) turns into a failed run.
+static int close_standard_output(int status)
+{
+	if (std::fflush(stdout) != 0 || std::ferror(stdout) || std::fclose(stdout) != 0) {
+		std::fprintf(stderr, "bytepack-listing: cannot write standard output: %s\n",
+			     std::strerror(errno));
+		return 1;
+	}
+	return status;
+}
+
+int main(int argc, char **argv)
+{
+	ignore_write_signals();
+	name_form form;
+	std::vector<std::string> names;
+	int status = 0;
+	switch (read_call(command_arguments(argc, argv, form), names)) {
+	case CALL_HELP:
+		std::fputs(usage, stdout);
+		std::fputs(help, stdout);
+		break;
+	case CALL_VERSION:
+		std::fputs("bytepack-listing " BYTEPACK_VERSION "\n", stdout);
+		break;
+	case CALL_WRONG:
+		std::fputs(usage, stderr);
+		return 2;
+	case CALL_LIST:
+		status = list_file({names[0].c_str(), form}, {names[1].c_str(), form}, stderr);
+		break;
+	}
+	return close_standard_output(status);
+}

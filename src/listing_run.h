@@ -1,0 +1,18 @@
+// One run of bytepack-listing: the listing of INPUT into OUTPUT, with no
+// dialogue.
+#ifndef BYTEPACK_LISTING_RUN_H
+#define BYTEPACK_LISTING_RUN_H
+
+#include <cstdio>
+
+#include "platform.h"
+
+// Lists `input` into `output` ("-" for standard input and output). A
+// regular or missing output is written as a new file beside it and renamed
+// onto it once whole and closed; any other kind (a device, a FIFO) is
+// written in place. Every refusal of the dialogue holds. Says nothing on
+// success; a failure puts one line on `errors` naming the program, the
+// file and the reason. Returns the exit status, 0 or 1.
+int list_file(const file_name &input, const file_name &output, std::FILE *errors);
+
+#endif
