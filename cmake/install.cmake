@@ -19,7 +19,7 @@ if(WIN32)
     set(CPACK_PACKAGE_FILE_NAME "bytepack-${PROJECT_VERSION}-win32")
   endif()
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)
-  install(TARGETS bytepack RUNTIME DESTINATION .)
+  install(TARGETS ${BYTEPACK_PROGRAMS} RUNTIME DESTINATION .)
   configure_file(packaging/README-windows.txt README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/README.txt" "${PROJECT_BINARY_DIR}/LICENSE.txt"
@@ -28,10 +28,12 @@ if(WIN32)
   set(CPACK_STRIP_FILES OFF)
   set(CPACK_GENERATOR ZIP)
 else()
-  install(TARGETS bytepack RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  # The manual page carries the project's version.
-  configure_file(docs/bytepack.1.in bytepack.1 @ONLY)
-  install(FILES "${PROJECT_BINARY_DIR}/bytepack.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(TARGETS ${BYTEPACK_PROGRAMS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A manual page for each program, carrying the project's version.
+  foreach(program IN LISTS BYTEPACK_PROGRAMS)
+    configure_file(docs/${program}.1.in ${program}.1 @ONLY)
+    install(FILES "${PROJECT_BINARY_DIR}/${program}.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endforeach()
   # The README holds the full rules, to which the manual page points.
   install(FILES README.md packaging/copyright packaging/changelog
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
@@ -62,36 +64,40 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "bytepack asks at the console for a binary input file and a text output
 file, then writes every pair of input bytes, the first byte as the low
 half, as one line 0xhhhh, ended by CR LF: a listing to include between the
-braces of a C or C++ array. It refuses an output that is its input or one
-of the console's own files, and it reports every failed read or write; the
-full rules are in /usr/share/doc/bytepack/README.md.gz.")
+braces of a C or C++ array. bytepack-listing INPUT OUTPUT makes the same
+listing in one command, for builds and scripts, and replaces OUTPUT only
+once the listing is whole. Both refuse an output that is their input or
+one of the console's own files, and report every failed read or write;
+the full rules are in /usr/share/doc/bytepack/README.md.gz.")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_BYTEPACK_OBJCOPY "${CMAKE_OBJCOPY}")
   set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/deb_pre_build.cmake")
 endif()
 
-# The CMake package: find_package(bytepack) gives bytepack::bytepack and
-# bytepack_add_listing(). It holds no code for the target of a build that
-# uses it, only the path to this program, so it sits in share/ (on Windows
-# in cmake/ beside bytepack.exe) and its version file checks no pointer
-# size: a cross build for a 32-bit target takes the 64-bit host's program.
+# The CMake package: find_package(bytepack) gives bytepack::bytepack,
+# bytepack::listing and bytepack_add_listing(). It holds no code for the
+# target of a build that uses it, only the paths to these programs, so it
+# sits in share/ (on Windows in cmake/ beside the programs) and its
+# version file checks no pointer size: a cross build for a 32-bit target
+# takes the 64-bit host's programs.
 include(CMakePackageConfigHelpers)
 if(WIN32)
   set(BYTEPACK_PACKAGE_DIR cmake)
   set(BYTEPACK_PROGRAM "bytepack${CMAKE_EXECUTABLE_SUFFIX}")
+  set(BYTEPACK_LISTING_PROGRAM "bytepack-listing${CMAKE_EXECUTABLE_SUFFIX}")
 else()
   set(BYTEPACK_PACKAGE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/bytepack)
   set(BYTEPACK_PROGRAM ${CMAKE_INSTALL_BINDIR}/bytepack${CMAKE_EXECUTABLE_SUFFIX})
+  set(BYTEPACK_LISTING_PROGRAM ${CMAKE_INSTALL_BINDIR}/bytepack-listing${CMAKE_EXECUTABLE_SUFFIX})
 endif()
 configure_package_config_file(cmake/package/bytepack-config.cmake.in bytepack-config.cmake
   INSTALL_DESTINATION ${BYTEPACK_PACKAGE_DIR}
-  PATH_VARS BYTEPACK_PROGRAM)
+  PATH_VARS BYTEPACK_PROGRAM BYTEPACK_LISTING_PROGRAM)
 write_basic_package_version_file(bytepack-config-version.cmake
   COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES
     "${PROJECT_BINARY_DIR}/bytepack-config.cmake"
     "${PROJECT_BINARY_DIR}/bytepack-config-version.cmake"
-    cmake/package/bytepack-listing.cmake
   DESTINATION ${BYTEPACK_PACKAGE_DIR})
 if(CPACK_GENERATOR)
   include(CPack)

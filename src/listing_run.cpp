@@ -9,8 +9,8 @@
 #include "listing.h"
 #include "replacement.h"
 
-// A name as it can stand in one line of a message: control bytes, the
-// quote and the backslash escaped.
+// A name as it can stand in one line of a message: control bytes as \xhh,
+// everything else as it is, so that a path can be found in a build log.
 static std::string shown(const char *name)
 {
 	std::string s;
@@ -21,8 +21,6 @@ static std::string shown(const char *name)
 			std::snprintf(esc, sizeof esc, "\\x%02x", c);
 			s += esc;
 		} else {
-			if (c == '\'' || c == '\\')
-				s += '\\';
 			s += static_cast<char>(c);
 		}
 	}

@@ -163,8 +163,8 @@ listing)
 
 	# A changed program: every listing is made again.
 	before=$(stamp "$listing")
-	make_newer "$prefix/bin/bytepack" "$listing"
-	make_newer "$prefix/bin/bytepack" "$odd"
+	make_newer "$prefix/bin/bytepack-listing" "$listing"
+	make_newer "$prefix/bin/bytepack-listing" "$odd"
 	build || fail "the build after the program changed"
 	[ "$(stamp "$listing")" != "$before" ] || fail "a new program did not make the listing again"
 	[ "$(stamp "$odd")" != "$before_odd" ] || fail "a new program did not make the other listing again"
@@ -173,20 +173,17 @@ listing)
 	;;
 
 failure)
-	# Every failed conversion fails the build, names the input and the
-	# output, and leaves no listing, so the next build tries again.
+	# Every failed conversion fails the build with a message that names the
+	# input, the output and the reason, and leaves the listing of the last
+	# good build exactly as it was; older than the input, it makes the next
+	# build try again.
 	consumer_source
 	cat > "$src/CMakeLists.txt" <<-EOF
 		cmake_minimum_required(VERSION 3.20)
 		project(consumer LANGUAGES C)
 		find_package(bytepack $version REQUIRED)
-		set(INPUT firmware.bin CACHE STRING "the binary file listed")
-		set(PROGRAM "" CACHE FILEPATH "a program in bytepack's place")
-		if(PROGRAM)
-		  set_property(TARGET bytepack::bytepack PROPERTY IMPORTED_LOCATION "\${PROGRAM}")
-		endif()
 		add_executable(show_words show_words.c)
-		bytepack_add_listing(show_words "\${INPUT}" "listing folder/firmware.txt")
+		bytepack_add_listing(show_words firmware.bin "listing folder/firmware.txt")
 	EOF
 	input="$src/firmware.bin"
 	listing="$bin/listing folder/firmware.txt"
@@ -194,20 +191,21 @@ failure)
 	configure
 	build || fail "the build of a good input"
 	check_listing "$input" "$listing"
+	cp "$listing" "$scratch/good listing"
 
-	# Fails with its message, and leaves no listing, not even the one of
-	# the last good build.
+	# Fails with its message, and leaves the last good listing as it was.
+	# (The rule stays as it is: the Makefile generators remove the outputs
+	# of a rule that configuring again changes.)
 	expect_failure() {
 		local why=$1
 		shift
 		if build; then fail "the build succeeded with $why"; fi
-		[ ! -e "$listing" ] || fail "a listing is left after $why"
+		cmp -s "$listing" "$scratch/good listing" || fail "the listing changed with $why"
 		local text
 		for text in "$@"; do
 			grep -qF -- "$text" "$log" || fail "the build log with $why does not say: $text"
 		done
 	}
-	named=("of the input   $input" "as the output  $listing")
 
 	# A folder: twice, since the next build must try again; the folder is
 	# left as it was.
@@ -215,7 +213,8 @@ failure)
 	mkdir "$input"
 	echo kept > "$input/inside.bin"
 	for attempt in first second; do
-		expect_failure "a folder as the input ($attempt build)" "${named[@]}" "The input is a folder."
+		expect_failure "a folder as the input ($attempt build)" \
+			"bytepack-listing: cannot open input '$input': Is a directory"
 	done
 	[ "$(ls -A "$input")" = inside.bin ] && [ "$(cat "$input/inside.bin")" = kept ] ||
 		fail "the folder named as the input was changed"
@@ -224,41 +223,30 @@ failure)
 	# A missing input: the build tool stops at the missing file.
 	expect_failure "a missing input" "$input"
 
-	# The program itself fails: its dialogue and its error are shown.
-	configure -DINPUT=/proc/self/mem
-	named[0]="of the input   /proc/self/mem"
-	expect_failure "an input that cannot be read" "${named[@]}" "ended with status 1" \
-		"Enter the ASCII output filename:" "ERROR - Cannot read input file"
+	# The program's own failure, a read error, through a link.
+	ln -s /proc/self/mem "$input"
+	expect_failure "an input that cannot be read" \
+		"bytepack-listing: cannot read input '$input': Input/output error"
+	rm "$input"
 
-	# Programs that fail after writing part of a listing, or end with
-	# status 0 but never report completion: no listing reaches its place.
+	# A program killed midway leaves part of a listing in its new file
+	# beside the output: the output stays as it was, and the next build
+	# removes the leftover.
 	random_input "$input" 999
-	named[0]="of the input   $input"
-	cat > "$scratch/part_then_status_1" <<-'EOF'
+	program="$prefix/bin/bytepack-listing"
+	mv "$program" "$scratch/bytepack-listing"
+	cat > "$program" <<-'EOF'
 		#!/bin/sh
-		read -r input
-		read -r output
-		printf '\nEnter the binary input filename: \nEnter the ASCII output filename: '
-		printf '0x1234,\r\n0x56' > "$output"
-		echo 'ERROR - Cannot write output file' >&2
-		exit 1
+		printf '0x1234,\r\n0x56' > "$(dirname "$3")/.$(basename "$3").bytepack-tmp"
+		kill -KILL $$
 	EOF
-	cat > "$scratch/status_0_without_completion" <<-'EOF'
-		#!/bin/sh
-		read -r input
-		read -r output
-		printf '0x1234,\r\n' > "$output"
-		printf '\nEnter the binary input filename: \nEnter the ASCII output filename: '
-	EOF
-	chmod +x "$scratch/part_then_status_1" "$scratch/status_0_without_completion"
-	configure -DINPUT=firmware.bin -DPROGRAM="$scratch/part_then_status_1"
-	expect_failure "a program that failed midway" "${named[@]}" "ended with status 1" \
-		"ERROR - Cannot write output file"
-	configure -DPROGRAM="$scratch/status_0_without_completion"
-	expect_failure "a program that reported no completion" "${named[@]}" "ended with status 0"
+	chmod +x "$program"
+	expect_failure "a program killed midway" "listing folder/firmware.txt"
 
-	# With bytepack and a good input again, the listing is made.
-	configure -DPROGRAM=
+	# With bytepack-listing and a good input again, the listing is made,
+	# and nothing else is left in its folder.
+	mv "$scratch/bytepack-listing" "$program"
+	make_newer "$program" "$listing"
 	build || fail "the build after the failures"
 	check_listing "$input" "$listing"
 	check_program show_words "$input"
