@@ -4,7 +4,7 @@
 # (they require the fixture "windows-<arch>"). Sets
 # BYTEPACK_WINDOWS_ARCHS to the architectures tested, x86 and x64, each
 # where its cross compiler is installed (both with BYTEPACK_WINDOWS=ON),
-# and BYTEPACK_WINDOWS_EXE_<arch> to the program of each.
+# and BYTEPACK_WINDOWS_DIR_<arch> to the folder of each one's programs.
 set(BYTEPACK_WINDOWS_ARCHS "")
 if(BYTEPACK_WINDOWS STREQUAL "OFF")
   return()
@@ -28,12 +28,12 @@ foreach(arch IN ITEMS x86 x64)
   endif()
   list(APPEND BYTEPACK_WINDOWS_ARCHS ${arch})
   # The preset's binaryDir.
-  set(BYTEPACK_WINDOWS_EXE_${arch} "${PROJECT_SOURCE_DIR}/build-windows-${arch}/bytepack.exe")
+  set(BYTEPACK_WINDOWS_DIR_${arch} "${PROJECT_SOURCE_DIR}/build-windows-${arch}")
   # Warnings as errors here make them errors there too; otherwise that
   # build's own cache decides.
   add_test(NAME windows-${arch}.build
     COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" -DPRESET=windows-${arch}
       "-DWERROR=${BYTEPACK_WERROR}" -P "${PROJECT_SOURCE_DIR}/cmake/build_windows_preset.cmake")
   set_tests_properties(windows-${arch}.build PROPERTIES FIXTURES_SETUP windows-${arch} TIMEOUT 600)
-  message(STATUS "windows-${arch} build and its tests: on, ${BYTEPACK_WINDOWS_EXE_${arch}} (cmake --preset windows-${arch})")
+  message(STATUS "windows-${arch} build and its tests: on, in ${BYTEPACK_WINDOWS_DIR_${arch}} (cmake --preset windows-${arch})")
 endforeach()

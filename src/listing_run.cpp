@@ -77,18 +77,21 @@ static bool open_listing_output(listing_output &out, const file_name &name, std:
 	return true;
 }
 
+// The output that is replaced is let go first: Windows renames nothing
+// onto a file that is open.
 static bool close_listing_output(listing_output &out, const file_name &name, int &problem)
 {
-	bool ok;
-	if (out.standard)
-		ok = (std::fflush(out.stream) == 0 && !std::ferror(out.stream)) || ((problem = errno), false);
-	else if (out.fresh.stream)
-		ok = finish_replacement(out.fresh, name, problem);
-	else
-		ok = close_output(out.stream, problem);
 	if (out.replaced)
 		std::fclose(out.replaced);
-	return ok;
+	if (out.standard) {
+		if (std::fflush(out.stream) == 0 && !std::ferror(out.stream))
+			return true;
+		problem = errno ? errno : EIO;
+		return false;
+	}
+	if (out.fresh.stream)
+		return finish_replacement(out.fresh, name, problem);
+	return close_output(out.stream, problem);
 }
 
 int list_file(const file_name &input, const file_name &output, std::FILE *errors)

@@ -293,14 +293,6 @@ std::FILE *open_for_writing(const file_name &name)
 	return stream_on(fd, "wb");
 }
 
-std::FILE *open_to_check(const file_name &name)
-{
-	int fd = open_named(name, _O_RDONLY | _O_BINARY);
-	if (fd >= 0)
-		return stream_on(fd, "rb");
-	return stream_on(open_named(name, _O_WRONLY | _O_BINARY), "wb");
-}
-
 // A stream on a handle of the system's own; the handle is closed when none
 // can be made.
 static std::FILE *stream_on_handle(HANDLE h)
@@ -315,6 +307,22 @@ static std::FILE *stream_on_handle(HANDLE h)
 		return nullptr;
 	}
 	return stream_on(fd, "r+b");
+}
+
+// Shared for deleting too, so that the new listing can be renamed onto it
+// while it is held.
+std::FILE *open_to_check(const file_name &name)
+{
+	std::wstring wide;
+	if (!wide_path(name, wide))
+		return nullptr;
+	const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+	HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+			       nullptr);
+	if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+		h = CreateFileW(wide.c_str(), GENERIC_WRITE, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+				nullptr);
+	return stream_on_handle(h);
 }
 
 // Shared for reading and writing but never for deleting: while it is open

@@ -40,6 +40,18 @@ bool mounts::mount(const char *type, const fs::path &at, const std::string &opti
 #endif
 }
 
+bool mounts::remount_read_only(const fs::path &at)
+{
+#ifdef __linux__
+	if (::mount(nullptr, at.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) == 0)
+		return true;
+	why = std::string("cannot remount read-only: ") + std::strerror(errno);
+#else
+	(void)at;
+#endif
+	return false;
+}
+
 bool mounts::union_fuse(const fs::path &real, const fs::path &view)
 {
 	if (geteuid() != 0)

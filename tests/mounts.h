@@ -15,6 +15,8 @@ public:
 	// Mounts a file system of `type` (tmpfs, overlay) at `at`; false, with
 	// the reason in `why`, when this machine does not allow it.
 	bool mount(const char *type, const std::filesystem::path &at, const std::string &options);
+	// Makes the mount at `at` read-only.
+	bool remount_read_only(const std::filesystem::path &at);
 	// The FUSE union file system `unionfs -o cow real=RW view`, which
 	// numbers the inodes of `view` itself.
 	bool union_fuse(const std::filesystem::path &real, const std::filesystem::path &view);

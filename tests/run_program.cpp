@@ -27,7 +27,8 @@ static const char *e2e_target()
 	return target ? target : "";
 }
 
-std::vector<std::string> program_command(const std::vector<std::string> &environment)
+std::vector<std::string> program_command(const std::vector<std::string> &environment,
+					 program_under_test which)
 {
 	std::vector<std::string> cmd = {"env"};
 	cmd.insert(cmd.end(), environment.begin(), environment.end());
@@ -35,16 +36,21 @@ std::vector<std::string> program_command(const std::vector<std::string> &environ
 	if (testing_windows_build()) {
 		// Wine in the build's own prefix, its diagnostics off: they would
 		// mix with the program's standard error.
+		const std::string dir = std::strcmp(e2e_target(), "windows-x64") == 0 ? BYTEPACK_WINDOWS_X64_DIR
+											: BYTEPACK_WINDOWS_X86_DIR;
+		// Wine reads a command line's bytes in the locale's character set:
+		// UTF-8, as today's terminals give them.
+		if (which == LISTING_PROGRAM)
+			cmd.push_back("LANG=C.UTF-8");
 		cmd.insert(cmd.end(), {"WINEDEBUG=-all", "WINEPREFIX=" BYTEPACK_WINE_PREFIX, BYTEPACK_WINE,
-				       std::strcmp(e2e_target(), "windows-x64") == 0 ? BYTEPACK_WINDOWS_X64_PROGRAM
-										 : BYTEPACK_WINDOWS_X86_PROGRAM});
+				       dir + (which == LISTING_PROGRAM ? "/bytepack-listing.exe" : "/bytepack.exe")});
 		return cmd;
 	}
 #endif
 #ifdef BYTEPACK_EMULATOR
 	cmd.insert(cmd.end(), {BYTEPACK_EMULATOR});
 #endif
-	cmd.push_back(BYTEPACK_PROGRAM);
+	cmd.push_back(which == LISTING_PROGRAM ? BYTEPACK_LISTING_PROGRAM : BYTEPACK_PROGRAM);
 	return cmd;
 }
 
@@ -135,7 +141,7 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 {
 	const fs::path in = scratch / "stdin", out = scratch / "stdout", err = scratch / "stderr";
 	write_file(in, input);
-	std::vector<std::string> cmd = program_command();
+	std::vector<std::string> cmd = program_command({}, opt.program);
 	cmd.insert(cmd.end(), opt.args.begin(), opt.args.end());
 	std::vector<char *> argv = argv_of(cmd);
 	// The reader leaves before the program starts: its first write meets
@@ -222,7 +228,7 @@ bool start_program(const fs::path &work, const fs::path &scratch, live_program &
 	}
 	// A program that has ended must fail our writes, not end the tests.
 	std::signal(SIGPIPE, SIG_IGN);
-	std::vector<std::string> cmd = program_command();
+	std::vector<std::string> cmd = program_command({}, opt.program);
 	cmd.insert(cmd.end(), opt.args.begin(), opt.args.end());
 	std::vector<char *> argv = argv_of(cmd);
 	const pid_t pid = fork();

@@ -14,7 +14,15 @@
 
 #include <sys/types.h>
 
+// The two programs: the dialogue, bytepack, and the one command,
+// bytepack-listing.
+enum program_under_test {
+	DIALOGUE_PROGRAM,
+	LISTING_PROGRAM
+};
+
 struct run_options {
+	program_under_test program = DIALOGUE_PROGRAM;
 	std::vector<std::string> args;  // after the program's own name
 	std::string stdout_path;        // a file or device instead of capturing
 	bool close_stdout = false;      // start with descriptor 1 closed
@@ -36,7 +44,8 @@ struct run_result {
 // of a cross build), or, with BYTEPACK_E2E_TARGET=windows-x86 or
 // windows-x64, that Windows build under Wine, whose environment the
 // command sets too.
-std::vector<std::string> program_command(const std::vector<std::string> &environment = {});
+std::vector<std::string> program_command(const std::vector<std::string> &environment = {},
+					 program_under_test which = DIALOGUE_PROGRAM);
 
 // Pointers into `words` for execvp, made before fork: the child of a test
 // with threads must not allocate.
@@ -83,8 +92,8 @@ struct live_program {
 	std::filesystem::path scratch; // where its standard error goes
 };
 
-// Of `opt`, start_program takes the arguments and the non-blocking standard
-// input.
+// Of `opt`, start_program takes the program, the arguments and the
+// non-blocking standard input.
 bool start_program(const std::filesystem::path &work, const std::filesystem::path &scratch,
 		   live_program &p, const run_options &opt = {});
 

@@ -32,6 +32,26 @@ std::set<std::string> files_in(const fs::path &folder)
 	return names;
 }
 
+std::map<std::string, std::string> tree_of(const fs::path &folder)
+{
+	std::map<std::string, std::string> tree;
+	std::error_code ec;
+	for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
+	     it.increment(ec)) {
+		const std::string name = fs::relative(it->path(), folder).string();
+		const fs::file_status st = it->symlink_status();
+		if (fs::is_symlink(st))
+			tree[name] = "-> " + fs::read_symlink(it->path()).string();
+		else if (fs::is_directory(st))
+			tree[name] = "<folder>";
+		else if (fs::is_regular_file(st))
+			tree[name] = read_file(it->path());
+		else
+			tree[name] = "<other>";
+	}
+	return tree;
+}
+
 std::size_t occurrences(const std::string &s, const std::string &text)
 {
 	std::size_t n = 0;

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 
@@ -17,6 +18,11 @@ void write_file(const std::filesystem::path &p, const std::string &bytes);
 
 // The names of everything in `folder`.
 std::set<std::string> files_in(const std::filesystem::path &folder);
+
+// Everything under `folder`, by its path from there: a file's bytes, a
+// link's target after "-> ", "<folder>" or "<other>" (a FIFO, say). Two
+// equal trees hold the same names and bytes.
+std::map<std::string, std::string> tree_of(const std::filesystem::path &folder);
 
 // How often `text` stands in `s`, not overlapping.
 std::size_t occurrences(const std::string &s, const std::string &text);
