@@ -4,7 +4,8 @@
 # project in a fresh folder whose paths are over 120 bytes long and hold
 # blanks, and checks the listings and the programs built from them.
 #   consumer_test.sh BUILD_DIR SOURCE_DIR VERSION CASE [GENERATOR]
-# CASE: listing, failure, cross, version or example. Exit status 77: skipped.
+# CASE: listing, failure, cross, version, example, make-example or
+# meson-example. Exit status 77: skipped.
 set -euo pipefail
 build_tree=$1
 source_tree=$2
@@ -357,6 +358,34 @@ example)
 	make_newer "$src/firmware.bin" "$bin/firmware.txt"
 	build || fail "building the example with another input"
 	check_program show_words "$src/firmware.bin"
+	;;
+
+make-example | meson-example)
+	# The examples for other build systems, copied whole to a folder whose
+	# path is long and holds blanks, with the installed bytepack-listing
+	# first on the PATH: each builds its program, which checks its arrays'
+	# words against the blobs; a second build has nothing to do.
+	tool=${case%-example}
+	command -v "$tool" > /dev/null || { echo "no $tool: skipped"; exit 77; }
+	mkdir -p "$src"
+	cp -R "$source_tree/examples/$tool/." "$src/"
+	export PATH="$prefix/bin:$PATH"
+	cd "$src"
+	made=.
+	if [ "$tool" = make ]; then
+		make > "$log" 2>&1 && make check >> "$log" 2>&1 || fail "the Make example"
+		make > "$log" 2>&1 && grep -q 'is up to date' "$log" || fail "a second make did more"
+	else
+		made=build
+		{ meson setup build && meson compile -C build && meson test -C build; } > "$log" 2>&1 ||
+			fail "the Meson example"
+		build/words boot.bin radio.bin > "$log" 2>&1 || fail "the Meson example's words"
+		meson compile -C build > "$log" 2>&1 && grep -q 'no work to do' "$log" ||
+			fail "a second meson compile did more"
+	fi
+	for blob in boot radio; do
+		check_listing $blob.bin $made/$blob.txt
+	done
 	;;
 
 *)
