@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Whole-process comparison of bytepack with its two limits and its peers:
+# Whole-process comparison of bytepack and bytepack-listing with their two
+# limits and their peers:
 # the program's own reads and writes with nothing to format (read_write),
 # and the bare write of as many bytes of ready listing text (bare_write).
 #   bench/compare.sh [INPUT_MiB [ROUNDS [SLOW_ROUNDS]]]
@@ -19,7 +20,7 @@ portable=${PORTABLE:-}
 
 need_tools hexdump awk
 need_programs "cmake -S . -B build-bench -DBYTEPACK_BENCH=ON && cmake --build build-bench" \
-  "$build/bytepack" "$build/bench/bare_write" "$build/bench/read_write" "$build/bench/byte_reference"
+  "$build/bytepack" "$build/bytepack-listing" "$build/bench/bare_write" "$build/bench/read_write" "$build/bench/byte_reference"
 [ -z "$portable" ] || need_programs "cmake --preset portable && cmake --build --preset portable" \
   "$portable/bytepack"
 stop_if_missing
@@ -33,9 +34,9 @@ bytes=$(stat -c %s in.bin)
 printf 'in.bin\nout.txt\n' > names
 
 # The commands timed, by name: the two limits first.
-names=("bare write" "own reads and writes" bytepack)
+names=("bare write" "own reads and writes" bytepack bytepack-listing)
 cmds=("$build/bench/bare_write $bytes out.txt" "$build/bench/read_write in.bin out.txt"
-  "$build/bytepack < names > /dev/null")
+  "$build/bytepack < names > /dev/null" "$build/bytepack-listing in.bin out.txt")
 if [ -n "$portable" ]; then
   names+=("bytepack, portable")
   cmds+=("$portable/bytepack < names > /dev/null")
