@@ -224,6 +224,20 @@ void set_binary(std::FILE *f)
 		_setmode(_fileno(f), _O_BINARY);
 }
 
+// The absolute form of a wide path.
+static bool full_path(const std::wstring &path, std::wstring &full)
+{
+	const DWORD size = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+	full.assign(size, L'\0');
+	const DWORD got = size ? GetFullPathNameW(path.c_str(), size, &full[0], nullptr) : 0;
+	if (got == 0 || got >= size) {
+		errno = errno_of(GetLastError());
+		return false;
+	}
+	full.resize(got);
+	return true;
+}
+
 // A UTF-8 name as the system's wide path. One of MAX_PATH or more goes
 // whole, as an absolute path in the form that has no such limit; a short
 // one as it is, so that device names (NUL, CON) keep their meaning.
@@ -240,14 +254,9 @@ static bool wide_path(const file_name &name, std::wstring &wide)
 	if (wide.size() < MAX_PATH - 12 || wide.compare(0, 4, L"\\\\?\\") == 0 ||
 	    wide.compare(0, 4, L"\\\\.\\") == 0)
 		return true;
-	const DWORD full_size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-	std::wstring full(full_size, L'\0');
-	const DWORD got = GetFullPathNameW(wide.c_str(), full_size, &full[0], nullptr);
-	if (got == 0 || got >= full_size) {
-		errno = errno_of(GetLastError());
+	std::wstring full;
+	if (!full_path(wide, full))
 		return false;
-	}
-	full.resize(got);
 	wide = full.compare(0, 2, L"\\\\") == 0 ? L"\\\\?\\UNC\\" + full.substr(2) : L"\\\\?\\" + full;
 	return true;
 }
@@ -527,16 +536,10 @@ std::FILE *hold_open(std::FILE *f)
 // rename could move a file this run holds.
 bool rename_onto(std::FILE *f, const file_name &, const file_name &to)
 {
-	std::wstring wide;
-	if (!wide_path(to, wide))
+	std::wstring wide, full;
+	if (!wide_path(to, wide) || !full_path(wide, full))
 		return false;
-	const DWORD full_size = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
-	std::wstring full(full_size, L'\0');
-	const DWORD len = GetFullPathNameW(wide.c_str(), full_size, &full[0], nullptr);
-	if (len == 0 || len >= full_size) {
-		errno = errno_of(GetLastError());
-		return false;
-	}
+	const std::size_t len = full.size();
 	const std::size_t size = sizeof(FILE_RENAME_INFO) + len * sizeof(wchar_t);
 	FILE_RENAME_INFO *info = static_cast<FILE_RENAME_INFO *>(std::calloc(1, size));
 	if (!info) {
