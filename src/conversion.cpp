@@ -10,18 +10,19 @@ int convert(std::FILE *console_in, std::FILE *console_out, std::FILE *errors)
 	std::FILE *in = ask_input_file(console_in, console_out);
 	if (!in)
 		return 1;
-	const long long in_size = input_size(in);
-	std::FILE *out = ask_output_file(console_out, in);
+	const input_mark mark = mark_input(in);
+	file_name out_name;
+	std::FILE *out = ask_output_file(console_out, in, out_name);
 	if (!out) {
 		std::fclose(in);
 		return 1;
 	}
 
-	int result = input_went(in, in_size) ? LISTING_READ_FAILED : write_listing(in, out);
-	if (std::fclose(in) != 0)
-		result |= LISTING_READ_FAILED;
+	int result = input_went(in, mark) ? LISTING_READ_FAILED : write_listing(in, out);
 	int problem;
-	if (!close_output(out, problem))
+	if (!close_input(in, mark, problem))
+		result |= LISTING_READ_FAILED;
+	if (!close_output(out, out_name, problem))
 		result |= LISTING_WRITE_FAILED;
 
 	if (result & LISTING_READ_FAILED)

@@ -13,7 +13,8 @@ enum file_problem {
 	PROBLEM_MAY_BE_INPUT = -1,      // the output may be the input
 	PROBLEM_STANDARD_STREAM = -2,   // the output may be a standard stream's file
 	PROBLEM_HELD = -3,              // another run is writing the output
-	PROBLEM_REMOVED = -4            // no name reaches the output any more
+	PROBLEM_REMOVED = -4,           // its name no longer reaches the output
+	PROBLEM_CHANGED = -5            // the input changed while it was read
 };
 
 // The words of a problem, for a message: the system's for an errno value.
@@ -42,19 +43,32 @@ std::FILE *open_standard_input();
 // locks its output; null where it may be the input or another run holds it.
 std::FILE *open_standard_output(std::FILE *input, int &problem);
 
-// The size of a regular input, taken once it is open, for input_went; -1
-// for anything else.
-long long input_size(std::FILE *in);
+// True when the input is the pipe, FIFO or socket the dialogue's names come
+// through: its bytes are the names', read ahead already in part.
+bool is_names_pipe(std::FILE *in);
+
+// What a regular input was when it was opened.
+struct input_mark {
+	bool regular;
+	file_state at_open;
+};
+input_mark mark_input(std::FILE *in);
 
 // The last guard against emptying the input by a name that no check saw
-// through: true when a regular input that had `size_before` bytes before
-// the output was emptied has lost them (it was that output).
-bool input_went(std::FILE *in, long long size_before);
+// through: true when a regular input that had bytes when it was opened
+// has lost them now that the output is emptied (it was that output).
+bool input_went(std::FILE *in, const input_mark &mark);
+
+// Closes the input, read to its end; false when the close failed or a
+// regular input's size or modification time is no longer what `mark`
+// found, with the reason in `problem`.
+bool close_input(std::FILE *in, const input_mark &mark, int &problem);
 
 // Closes the output; false when anything written to it may not have
-// reached the file: a write that failed, a failed close, or a file that no
-// name reaches any more (removed while written, or its folder), whose
-// listing goes with its close; `problem` says which.
-bool close_output(std::FILE *out, int &problem);
+// reached the file: a write that failed, a failed close, or a file that
+// `name` no longer reaches (removed while written, or its folder, renamed
+// away, replaced, its file system detached), whose listing is lost;
+// `problem` says which.
+bool close_output(std::FILE *out, const file_name &name, int &problem);
 
 #endif

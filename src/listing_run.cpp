@@ -91,7 +91,7 @@ static bool close_listing_output(listing_output &out, const file_name &name, int
 	}
 	if (out.fresh.stream)
 		return finish_replacement(out.fresh, name, problem);
-	return close_output(out.stream, problem);
+	return close_output(out.stream, name, problem);
 }
 
 int list_file(const file_name &input, const file_name &output, std::FILE *errors)
@@ -102,19 +102,19 @@ int list_file(const file_name &input, const file_name &output, std::FILE *errors
 		report(errors, "open input", input, problem);
 		return 1;
 	}
+	const input_mark mark = mark_input(in);
 	listing_output out;
 	if (!open_listing_output(out, output, in, problem)) {
 		report(errors, "write output", output, problem);
-		if (in != stdin)
-			std::fclose(in);
+		std::fclose(in);
 		return 1;
 	}
 
 	listing_errors why;
 	write_listing(in, out.stream, &why);
 	int read_problem = why.read, write_problem = why.write;
-	if (in != stdin && std::fclose(in) != 0 && !read_problem)
-		read_problem = errno;
+	if (!close_input(in, mark, problem) && !read_problem)
+		read_problem = problem;
 	if (read_problem || write_problem) {
 		if (out.fresh.stream)
 			abandon_replacement(out.fresh);

@@ -132,6 +132,20 @@ bool truncate_to_empty(std::FILE *f);
 // be read.
 long long regular_file_size(std::FILE *f);
 
+// What a regular file is at a moment: its size and modification time.
+struct file_state {
+	long long size;
+	long long modified_seconds;
+	long modified_nanoseconds;
+};
+
+// The state of the regular file `f`; false for anything else or when it
+// cannot be read.
+bool regular_file_state(std::FILE *f, file_state &state);
+
+// True when `f` is the pipe, FIFO or socket behind standard input.
+bool is_standard_input_pipe(std::FILE *f);
+
 // True when `f` is a regular file that no name reaches any more (removed
 // while open, or its folder), or when that cannot be told: what is written
 // to it is lost at its close.
@@ -149,8 +163,10 @@ bool rename_onto(std::FILE *f, const file_name &from, const file_name &to);
 // Removes the file `name`, open as `f`, and closes `f`.
 void remove_open_file(std::FILE *f, const file_name &name);
 
-// True when `name` still reaches the open file `f`: neither removed nor
-// renamed away nor replaced, nor its file system detached.
+// True when `name` still reaches the open regular file `f`: neither
+// removed nor renamed away nor replaced, nor its file system detached.
+// Always true for anything else (a device, a FIFO), which holds no
+// listing that could be lost.
 bool name_reaches(const file_name &name, std::FILE *f);
 
 // Removes the file `name` unless a run holds it open and locked (one left

@@ -80,13 +80,23 @@ static std::FILE *stream_on(int fd)
 // a FIFO opened so would be its own reader, and a reader waiting at its
 // other end would be let go. A file that may be written but not read is
 // opened for writing alone, and the checks take it for unreadable.
+// A name swapped for a FIFO between the look and the open would open at
+// once for reading and writing, its own reader: that open never waits
+// (O_NONBLOCK), and what turns out to be no regular file is opened again
+// for writing alone.
 std::FILE *open_for_writing(const file_name &name)
 {
 	const int flags = O_CREAT | O_NOCTTY | O_CLOEXEC;
 	struct stat st;
 	int fd = -1;
-	if (stat(name.bytes, &st) != 0 || S_ISREG(st.st_mode))
-		fd = open(name.bytes, O_RDWR | flags, 0666);
+	if (stat(name.bytes, &st) != 0 || S_ISREG(st.st_mode)) {
+		fd = open(name.bytes, O_RDWR | O_NONBLOCK | flags, 0666);
+		if (fd >= 0 && (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+				fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)) {
+			close(fd);
+			fd = -1;
+		}
+	}
 	if (fd < 0)
 		fd = open(name.bytes, O_WRONLY | flags, 0666);
 	return stream_on(fd);
@@ -210,6 +220,29 @@ bool truncate_to_empty(std::FILE *f)
 	return !S_ISREG(st.st_mode) || ftruncate(fileno(f), 0) == 0;
 }
 
+bool regular_file_state(std::FILE *f, file_state &state)
+{
+	struct stat st;
+	if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
+		return false;
+#ifdef BYTEPACK_ST_MTIMESPEC
+	const struct timespec &t = st.st_mtimespec;
+#else
+	const struct timespec &t = st.st_mtim;
+#endif
+	state.size = static_cast<long long>(st.st_size);
+	state.modified_seconds = static_cast<long long>(t.tv_sec);
+	state.modified_nanoseconds = static_cast<long>(t.tv_nsec);
+	return true;
+}
+
+bool is_standard_input_pipe(std::FILE *f)
+{
+	struct stat x, in;
+	return fstat(fileno(f), &x) == 0 && (S_ISFIFO(x.st_mode) || S_ISSOCK(x.st_mode)) && fstat(0, &in) == 0 &&
+	       x.st_dev == in.st_dev && x.st_ino == in.st_ino;
+}
+
 long long regular_file_size(std::FILE *f)
 {
 	struct stat st;
@@ -246,8 +279,11 @@ void remove_open_file(std::FILE *f, const file_name &name)
 bool name_reaches(const file_name &name, std::FILE *f)
 {
 	struct stat named, opened;
-	return stat(name.bytes, &named) == 0 && fstat(fileno(f), &opened) == 0 &&
-	       named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
+	if (fstat(fileno(f), &opened) != 0)
+		return false;
+	if (!S_ISREG(opened.st_mode))
+		return true;
+	return stat(name.bytes, &named) == 0 && named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 // A run holds its file locked from just after creating it: the lock taken

@@ -35,18 +35,22 @@ std::FILE *ask_input_file(std::FILE *console_in, std::FILE *console_out)
 	console_source_open(console, console_in);
 	while (prompt_for_name(input_prompt, console_out)) {
 		int problem;
-		if (std::FILE *f = open_input({name.bytes, name.form}, problem))
-			return f;
+		if (std::FILE *f = open_input({name.bytes, name.form}, problem)) {
+			if (!is_names_pipe(f))
+				return f;
+			std::fclose(f);
+		}
 		std::fputs(open_error, console_out);
 	}
 	return nullptr;
 }
 
-std::FILE *ask_output_file(std::FILE *console_out, std::FILE *input)
+std::FILE *ask_output_file(std::FILE *console_out, std::FILE *input, file_name &opened)
 {
 	while (prompt_for_name(output_prompt, console_out)) {
 		int problem;
-		if (std::FILE *f = open_output({name.bytes, name.form}, input, problem))
+		opened = {name.bytes, name.form};
+		if (std::FILE *f = open_output(opened, input, problem))
 			return f;
 		std::fputs(open_error, console_out);
 	}

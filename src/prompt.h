@@ -4,14 +4,17 @@
 
 #include <cstdio>
 
+#include "platform.h"
+
 // Starts reading names from `console_in` afresh and asks on `console_out`
 // until a name opens as the input file; null when the console input ends
-// first.
+// first. The pipe the names come through is no input.
 std::FILE *ask_input_file(std::FILE *console_in, std::FILE *console_out);
 
 // Reads on from where the input prompt stopped, asking until a name opens
 // as the output file, which must not be `input`; null when the console
-// input ends first.
-std::FILE *ask_output_file(std::FILE *console_out, std::FILE *input);
+// input ends first. `name` is then the name that opened, valid till the
+// end of the run.
+std::FILE *ask_output_file(std::FILE *console_out, std::FILE *input, file_name &name);
 
 #endif

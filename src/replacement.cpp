@@ -94,7 +94,7 @@ bool finish_replacement(replacement &r, const file_name &output, int &problem)
 		return false;
 	}
 	remove_at_signal(held, name);
-	const bool closed = close_output(r.stream, problem);
+	const bool closed = close_output(r.stream, name, problem);
 	r.stream = held;
 	if (!closed || !rename_onto(held, name, output)) {
 		if (closed)
@@ -103,9 +103,14 @@ bool finish_replacement(replacement &r, const file_name &output, int &problem)
 		return false;
 	}
 	forget_at_signal();
+	// Its folder detached, or the output renamed away meanwhile: the
+	// listing is nowhere a build would find it.
+	const bool reached = name_reaches(output, held);
 	std::fclose(held);
 	r.stream = nullptr;
-	return true;
+	if (!reached)
+		problem = PROBLEM_REMOVED;
+	return reached;
 }
 
 void abandon_replacement(replacement &r)

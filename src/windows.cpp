@@ -498,6 +498,29 @@ bool truncate_to_empty(std::FILE *f)
 	return !is_disk_file(handle_of(f)) || _chsize_s(_fileno(f), 0) == 0;
 }
 
+bool regular_file_state(std::FILE *f, file_state &state)
+{
+	BY_HANDLE_FILE_INFORMATION info;
+	const HANDLE h = handle_of(f);
+	if (!is_disk_file(h) || !GetFileInformationByHandle(h, &info) ||
+	    (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+		return false;
+	const unsigned long long ticks = // 100 ns since 1601
+		static_cast<unsigned long long>(info.ftLastWriteTime.dwHighDateTime) << 32 |
+		info.ftLastWriteTime.dwLowDateTime;
+	state.size = static_cast<long long>(static_cast<unsigned long long>(info.nFileSizeHigh) << 32 |
+					     info.nFileSizeLow);
+	state.modified_seconds = static_cast<long long>(ticks / 10000000);
+	state.modified_nanoseconds = static_cast<long>(ticks % 10000000 * 100);
+	return true;
+}
+
+// An anonymous pipe has no name to open it by.
+bool is_standard_input_pipe(std::FILE *)
+{
+	return false;
+}
+
 long long regular_file_size(std::FILE *f)
 {
 	LARGE_INTEGER size;

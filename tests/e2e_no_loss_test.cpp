@@ -94,30 +94,37 @@ TEST_F(E2eNoLossTest, AFuseMountNeverHidesTheInput)
 	}
 }
 
-struct same_size_case {
+struct compared_case {
 	const char *what;
-	std::size_t changed_at; // the byte of the copy that differs, or npos
+	std::size_t size;       // of the output, made from the input's bytes
+	std::size_t changed_at; // the byte of it that differs, or npos
 	bool refused;
 };
 
-// An output of the input's size is compared with it, block by block at
-// both ends: a copy is refused (it might be the input seen through a mount
-// that no identity check sees through), a file that differs in either end
-// block is emptied as any other output. Bytes between the end blocks are
-// not compared: a file that differs only there is refused as a copy.
-TEST_F(E2eNoLossTest, AnOutputOfTheInputsSizeIsComparedByItsBytes)
+// An output is compared with the input by its first block (64 KiB): one
+// that begins as the input does is refused whatever the sizes say (it
+// might be the input seen through a mount that no identity check sees
+// through, and that tells a stale size); one that differs there is
+// emptied as any other output.
+TEST_F(E2eNoLossTest, AnOutputIsComparedWithTheInputByItsFirstBlock)
 {
 	use_input(300001, 15);
-	const same_size_case cases[] = {
-		{"a byte-identical copy", std::string::npos, true},
-		{"another first byte", 0, false},
-		{"another last byte", 300000, false},
-		{"another byte between the end blocks", 150000, true},
+	const std::size_t npos = std::string::npos;
+	const compared_case cases[] = {
+		{"a byte-identical copy", 300001, npos, true},
+		{"another first byte", 300001, 0, false},
+		{"another byte at the end of the first block", 300001, 65535, false},
+		{"another byte past the first block", 300001, 65536, true},
+		{"another last byte", 300001, 300000, true},
+		{"a longer file that begins as the input", 400000, npos, true},
+		{"a shorter file that holds the first block", 70000, npos, true},
+		{"a file shorter than the first block", 65535, npos, false},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
-		std::string copy = data;
-		if (c.changed_at != std::string::npos)
+		std::string copy = data.substr(0, c.size);
+		copy.resize(c.size, 'x');
+		if (c.changed_at != npos)
 			copy[c.changed_at] = static_cast<char>(copy[c.changed_at] ^ 1);
 		write_file(work / "copy.bin", copy);
 		const run_result r = run("in.bin copy.bin out.txt");
