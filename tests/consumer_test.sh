@@ -4,7 +4,7 @@
 # project in a fresh folder whose paths are over 120 bytes long and hold
 # blanks, and checks the listings and the programs built from them.
 #   consumer_test.sh BUILD_DIR SOURCE_DIR VERSION CASE [GENERATOR]
-# CASE: listing, failure, cross, version, example, make-example or
+# CASE: listing, failure, refusal, cross, version, example, make-example or
 # meson-example. Exit status 77: skipped.
 set -euo pipefail
 build_tree=$1
@@ -80,6 +80,11 @@ configure() {
 
 build() {
 	cmake --build "$bin" > "$log" 2>&1
+}
+
+# True when the last command's output says TEXT, however CMake wrapped it.
+log_says() {
+	tr -s ' \n' '  ' < "$log" | grep -qF -- "$(printf '%s' "$1" | tr -s ' \n' '  ')"
 }
 
 # Identity and modification time: a listing made again is a new file.
@@ -253,6 +258,68 @@ failure)
 	check_program show_words "$input"
 	[ "$(ls -A "$bin/listing folder")" = firmware.txt ] ||
 		fail "more than the listing in its folder: $(ls -A "$bin/listing folder")"
+	;;
+
+refusal)
+	# The input named as the output never loses a byte: by the same path
+	# it is refused when the project is configured; through a link (to the
+	# source folder, from the build folder) bytepack-listing refuses it
+	# whenever the rule runs (with Make that is once the program is newer
+	# than the input, which the rule then takes for its listing). And the
+	# Makefile generators take no '$' or '%' in a path, which make would
+	# expand; Ninja takes them.
+	consumer_source
+	input="$src/firmware.bin"
+	random_input "$input" 999
+	cp "$input" "$scratch/firmware.bin"
+	project() {
+		cat > "$src/CMakeLists.txt" <<-EOF
+			cmake_minimum_required(VERSION 3.20)
+			project(consumer LANGUAGES C)
+			find_package(bytepack $version REQUIRED)
+			add_executable(show_words show_words.c)
+			bytepack_add_listing(show_words $1 $2)
+		EOF
+		rm -rf "$bin"
+	}
+	project firmware.bin '"${CMAKE_CURRENT_SOURCE_DIR}/firmware.bin"'
+	if configure_only; then fail "the input as the output by its own path was configured"; fi
+	log_says "bytepack_add_listing: $input is both the input and the output" ||
+		fail "configuring did not say why"
+	cmp -s "$input" "$scratch/firmware.bin" || fail "the input changed"
+
+	project firmware.bin '"${CMAKE_CURRENT_BINARY_DIR}/sources/firmware.bin"'
+	mkdir -p "$bin"
+	ln -s "$src" "$bin/sources"
+	configure
+	build || true
+	cmp -s "$input" "$scratch/firmware.bin" || fail "the first build changed the input through a link"
+	make_newer "$prefix/bin/bytepack-listing" "$input"
+	if build; then fail "the input named through a link was listed onto itself"; fi
+	grep -qF "bytepack-listing: cannot write output '$bin/sources/firmware.bin': it is or may be the input" "$log" ||
+		fail "the build did not say why"
+	cmp -s "$input" "$scratch/firmware.bin" || fail "the input changed through a link"
+
+	odd="$src/price \$1 at 50%.bin"
+	cp "$input" "$odd"
+	project '"price $1 at 50%.bin"' firmware.txt
+	if [ "$generator" = Ninja ]; then
+		configure
+		build || fail "a path with \$ and % with Ninja"
+		check_listing "$odd" "$bin/firmware.txt"
+	else
+		if configure_only; then fail "a path with \$ and % was configured for make"; fi
+		log_says "cannot take '\$' or '%' in a path, as in $odd" || fail "configuring did not say why"
+	fi
+
+	# clean removes what a killed run left beside the listing.
+	project firmware.bin firmware.txt
+	configure
+	build || fail "the build of a good input"
+	echo part > "$bin/.firmware.txt.bytepack-tmp"
+	cmake --build "$bin" --target clean > "$log" 2>&1 || fail "clean"
+	[ ! -e "$bin/.firmware.txt.bytepack-tmp" ] || fail "clean left a killed run's file"
+	[ ! -e "$bin/firmware.txt" ] || fail "clean left the listing"
 	;;
 
 cross)
