@@ -40,6 +40,18 @@ bool mounts::mount(const char *type, const fs::path &at, const std::string &opti
 #endif
 }
 
+bool mounts::detach(const fs::path &at)
+{
+#ifdef __linux__
+	if (umount2(at.c_str(), MNT_DETACH) == 0)
+		return true;
+	why = std::string("cannot detach: ") + std::strerror(errno);
+#else
+	(void)at;
+#endif
+	return false;
+}
+
 bool mounts::remount_read_only(const fs::path &at)
 {
 #ifdef __linux__

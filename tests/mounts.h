@@ -15,6 +15,9 @@ public:
 	// Mounts a file system of `type` (tmpfs, overlay) at `at`; false, with
 	// the reason in `why`, when this machine does not allow it.
 	bool mount(const char *type, const std::filesystem::path &at, const std::string &options);
+	// Detaches the mount at `at` from the tree at once, as umount -l does:
+	// files open on it stay open.
+	bool detach(const std::filesystem::path &at);
 	// Makes the mount at `at` read-only.
 	bool remount_read_only(const std::filesystem::path &at);
 	// The FUSE union file system `unionfs -o cow real=RW view`, which

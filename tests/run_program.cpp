@@ -158,15 +158,16 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 	if (pid == 0) {
 		std::signal(SIGPIPE, SIG_DFL);
 		std::signal(SIGXFSZ, SIG_DFL);
-		redirect(in, 0, O_RDONLY);
+		redirect(opt.stdin_path.empty() ? in : fs::path(opt.stdin_path), 0, O_RDONLY);
 		if (opt.stdout_broken_pipe) {
 			dup2(broken[1], 1);
 			close(broken[1]);
 		} else {
 			redirect(opt.stdout_path.empty() ? out : fs::path(opt.stdout_path), 1,
-				 O_WRONLY | O_CREAT | O_TRUNC);
+				 O_WRONLY | O_CREAT | (opt.append_streams && !opt.stdout_path.empty() ? O_APPEND : O_TRUNC));
 		}
-		redirect(err, 2, O_WRONLY | O_CREAT | O_TRUNC);
+		redirect(opt.stderr_path.empty() ? err : fs::path(opt.stderr_path), 2,
+			 O_WRONLY | O_CREAT | (opt.append_streams && !opt.stderr_path.empty() ? O_APPEND : O_TRUNC));
 		if (opt.close_stdout)
 			close(1);
 		if (opt.close_stderr)
@@ -196,7 +197,8 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 	}
 	if (opt.stdout_path.empty() && !opt.stdout_broken_pipe)
 		r.out = read_file(out);
-	r.err = read_file(err);
+	if (opt.stderr_path.empty())
+		r.err = read_file(err);
 	return r;
 }
 

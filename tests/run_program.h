@@ -24,7 +24,10 @@ enum program_under_test {
 struct run_options {
 	program_under_test program = DIALOGUE_PROGRAM;
 	std::vector<std::string> args;  // after the program's own name
+	std::string stdin_path;         // a file to read instead of the input given
 	std::string stdout_path;        // a file or device instead of capturing
+	std::string stderr_path;        // likewise
+	bool append_streams = false;    // those two paths opened as >> opens them
 	bool close_stdout = false;      // start with descriptor 1 closed
 	bool close_stderr = false;      // start with descriptor 2 closed
 	bool stdout_broken_pipe = false; // a pipe whose reader has already left

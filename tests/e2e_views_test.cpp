@@ -1,0 +1,274 @@
+// Other views of the files a run touches, through both programs: the
+// standard streams' files named again through another mount, an output
+// whose name stops reaching it while it is written, an input that changes
+// while it is read, the pipe the names come through named as the input.
+#include <csignal>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "console_texts.h"
+#include "fed_input.h"
+#include "listing.h"
+#include "mounts.h"
+#include "program_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string STREAM_REASON = "it is or may be the file behind standard input, output or error";
+
+class E2eViewTest : public ProgramTest {
+protected:
+	void SetUp() override
+	{
+		ProgramTest::SetUp();
+		use_input(100001, 31);
+	}
+	// One file seen under two paths whose identities differ: `real` and a
+	// `view` of it, each relative to the folder. False, with the reason in
+	// `m.why`, where this machine mounts neither.
+	bool two_views(mounts &m, bool fuse, std::string &real, std::string &view)
+	{
+		if (fuse) {
+			fs::create_directories(work / "real");
+			real = "real/";
+			view = "view/";
+			return m.union_fuse(work / "real", work / "view");
+		}
+		// An overlay over layers on two file systems, with inode numbers
+		// of its own: its files are written in the upper layer.
+		if (!m.mount("tmpfs", work / "a", "size=16m") || !m.mount("tmpfs", work / "b", "size=16m"))
+			return false;
+		for (const char *d : {"b/upper", "b/work"})
+			fs::create_directories(work / d);
+		real = "b/upper/";
+		view = "m/";
+		return m.mount("overlay", work / "m",
+			       "lowerdir=" + (work / "a").string() + ",upperdir=" + (work / "b/upper").string() +
+				       ",workdir=" + (work / "b/work").string() + ",xino=on");
+	}
+};
+
+struct stream_case {
+	const char *what;
+	int stream;      // 0, 1 or 2
+	bool through_view; // the stream opened through the view, the output named by the real path; or the reverse
+};
+
+const stream_case stream_cases[] = {
+	{"standard input through the view", 0, true},
+	{"standard input by its real path", 0, false},
+	{"standard output through the view", 1, true},
+	{"standard error through the view", 2, true},
+};
+
+// A file behind a standard stream, named as the output by a path whose
+// identity no check can match, is refused by its bytes (or, where the
+// stream was opened for writing alone, by its size), and stays whole: the
+// file of names, the log of the dialogue, the file of errors.
+TEST_F(E2eViewTest, AStandardStreamsFileThroughAnotherViewIsNeverTheOutput)
+{
+	for (const bool fuse : {true, false}) {
+		SCOPED_TRACE(fuse ? "a FUSE union view" : "an overlay with inode numbers of its own");
+		mounts m;
+		std::string real, view;
+		if (!two_views(m, fuse, real, view))
+			GTEST_SKIP() << m.why;
+		for (const auto &c : stream_cases) {
+			for (const program_under_test program : {DIALOGUE_PROGRAM, LISTING_PROGRAM}) {
+				// The listing program reads no names and writes no log.
+				if (program == LISTING_PROGRAM && c.stream != 0)
+					continue;
+				SCOPED_TRACE(std::string(c.what) + (program == LISTING_PROGRAM ? ", bytepack-listing" : ""));
+				const std::string file = "stream" + std::to_string(c.stream) + ".txt";
+				const std::string opened = (c.through_view ? view : real) + file;
+				const std::string named = (c.through_view ? real : view) + file;
+				const std::string names = "in.bin " + named + " out.txt\n";
+				// An earlier log or file of errors, appended to as >> does.
+				const std::string earlier = c.stream == 0 ? names : "an earlier run's lines\n";
+				write_file(work / opened, earlier);
+				run_options opt;
+				opt.program = program;
+				opt.append_streams = true;
+				(c.stream == 0 ? opt.stdin_path : c.stream == 1 ? opt.stdout_path : opt.stderr_path) =
+					(work / opened).string();
+				if (program == LISTING_PROGRAM) {
+					opt.args = {"in.bin", named};
+					const run_result r = run("", opt);
+					EXPECT_EQ(r.status, 1);
+					EXPECT_EQ(r.err, console("bytepack-listing: cannot write output '" + named +
+								 "': " + STREAM_REASON + "\n"));
+					EXPECT_EQ(read_file(work / real / file), earlier);
+					continue;
+				}
+				const run_result r = run(names, opt);
+				EXPECT_EQ(r.status, 0) << r.err;
+				const std::string dialogue = console(IN + OUT + ERR + OUT + DONE);
+				if (c.stream == 1) {
+					EXPECT_EQ(read_file(work / real / file), earlier + dialogue);
+				} else {
+					EXPECT_EQ(read_file(work / real / file), earlier);
+					EXPECT_EQ(r.out, dialogue);
+				}
+				EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
+				fs::remove(work / "out.txt");
+			}
+		}
+	}
+}
+
+struct gone_case {
+	const char *what;
+	const char *output;
+	program_under_test program;
+	const char *written; // the file the run writes, which the test waits for
+};
+
+// An output whose name stops reaching the file written (its file system
+// detached, the file renamed away or its new file removed) holds no
+// listing a build would find: the run fails, and says so.
+TEST_F(E2eViewTest, AnOutputNoNameReachesIsAWriteError)
+{
+	use_input(1 << 20, 32);
+	const gone_case cases[] = {
+		{"its file system detached", "t/out.txt", DIALOGUE_PROGRAM, "t/out.txt"},
+		{"its file system detached", "t/out.txt", LISTING_PROGRAM, "t/.out.txt.bytepack-tmp"},
+		{"the file renamed away", "out.txt", DIALOGUE_PROGRAM, "out.txt"},
+		{"its new file removed", "out.txt", LISTING_PROGRAM, ".out.txt.bytepack-tmp"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.what) + (c.program == LISTING_PROGRAM ? ", bytepack-listing" : ""));
+		mounts m;
+		const bool detaching = std::strncmp(c.output, "t/", 2) == 0;
+		if (detaching && !m.mount("tmpfs", work / "t", "size=16m"))
+			GTEST_SKIP() << m.why;
+		fed_input fifo(work / "in.pipe");
+		run_options opt;
+		opt.program = c.program;
+		if (c.program == LISTING_PROGRAM)
+			opt.args = {"in.pipe", c.output};
+		live_program p;
+		ASSERT_TRUE(start(p, root, opt));
+		if (c.program == DIALOGUE_PROGRAM)
+			type_into(p, std::string("in.pipe ") + c.output + "\n");
+		ASSERT_TRUE(fifo.feed(data.substr(0, LISTING_BLOCK)));
+		ASSERT_TRUE(wait_until_written(work / c.written));
+		if (detaching)
+			ASSERT_TRUE(m.detach(work / "t")) << m.why;
+		else if (c.program == DIALOGUE_PROGRAM)
+			fs::rename(work / c.output, work / "moved.txt");
+		else
+			fs::remove(work / c.written);
+		EXPECT_TRUE(fifo.feed(data.substr(LISTING_BLOCK)));
+		fifo.end();
+		const run_result r = finish_program(p);
+		EXPECT_EQ(r.status, 1);
+		if (c.program == DIALOGUE_PROGRAM) {
+			EXPECT_EQ(r.out, console(IN + OUT));
+			EXPECT_EQ(r.err, console(WRITE_ERROR));
+		} else {
+			EXPECT_EQ(r.out, "");
+			EXPECT_EQ(r.err, console(std::string("bytepack-listing: cannot write output '") + c.output +
+						 "': it was removed, replaced or detached while it was written\n"));
+		}
+		fs::remove(work / "in.pipe");
+		fs::remove(work / "moved.txt");
+	}
+}
+
+struct change_case {
+	const char *what;
+	void (*change)(const fs::path &input);
+};
+
+constexpr std::size_t CHANGED_INPUT = 8 << 20;
+
+void cut_short(const fs::path &p)
+{
+	ASSERT_EQ(truncate(p.c_str(), 1 << 20), 0);
+}
+
+void rewrite_in_place(const fs::path &p)
+{
+	const int fd = open(p.c_str(), O_WRONLY);
+	ASSERT_GE(fd, 0);
+	const std::string other = random_bytes(CHANGED_INPUT, 99);
+	ASSERT_EQ(pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+	close(fd);
+}
+
+void cut_and_grow(const fs::path &p)
+{
+	ASSERT_EQ(truncate(p.c_str(), 1 << 20), 0);
+	ASSERT_EQ(truncate(p.c_str(), static_cast<off_t>(CHANGED_INPUT)), 0);
+}
+
+void append(const fs::path &p)
+{
+	const int fd = open(p.c_str(), O_WRONLY | O_APPEND);
+	ASSERT_GE(fd, 0);
+	ASSERT_EQ(write(fd, "more", 4), 4);
+	close(fd);
+}
+
+// A regular input that changes while it is read gives a listing of no one
+// state of it: the run fails with the input's error. The output is a pipe
+// whose reader changes the input once the first lines arrive, while the
+// program, which cannot write on, has read a block or two.
+TEST_F(E2eViewTest, AnInputThatChangesWhileReadFailsTheRun)
+{
+	const change_case cases[] = {
+		{"cut short", cut_short},
+		{"rewritten in place", rewrite_in_place},
+		{"cut and grown again", cut_and_grow},
+		{"appended to", append},
+	};
+	for (const auto &c : cases)
+		for (const program_under_test program : {DIALOGUE_PROGRAM, LISTING_PROGRAM}) {
+			SCOPED_TRACE(std::string(c.what) + (program == LISTING_PROGRAM ? ", bytepack-listing" : ""));
+			use_input(CHANGED_INPUT, 33);
+			bool changed = false;
+			fifo_reader reader;
+			ASSERT_TRUE(start_fifo_reader(reader, work / "listing.pipe", [&](const char *, std::size_t) {
+				if (!changed)
+					c.change(work / "in.bin");
+				changed = true;
+				return true;
+			}));
+			run_options opt;
+			opt.program = program;
+			opt.args = {"in.bin", "listing.pipe"};
+			const run_result r = run(program == DIALOGUE_PROGRAM ? "in.bin listing.pipe\n" : "", opt);
+			join_fifo_reader(reader);
+			EXPECT_TRUE(changed);
+			EXPECT_EQ(r.status, 1);
+			if (program == DIALOGUE_PROGRAM) {
+				EXPECT_EQ(r.out, console(IN + OUT));
+				EXPECT_EQ(r.err, console(READ_ERROR));
+			} else {
+				EXPECT_EQ(r.err, console("bytepack-listing: cannot read input 'in.bin': it changed while "
+							 "it was read\n"));
+			}
+			fs::remove(work / "listing.pipe");
+		}
+}
+
+// The names and the input through one pipe: the dialogue's stream has read
+// ahead of the names, so the input's first bytes would be lost. Named so,
+// it is refused as a name that does not open.
+TEST_F(E2eViewTest, ThePipeOfTheNamesIsNoInput)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "no Windows name designates an anonymous pipe";
+	live_program p;
+	ASSERT_TRUE(start(p));
+	type_into(p, "/dev/stdin in.bin out.txt\n");
+	expect_complete(finish_program(p), IN + ERR + IN + OUT);
+}
+
+} // namespace
