@@ -122,31 +122,40 @@ TEST_F(E2eViewTest, AStandardStreamsFileThroughAnotherViewIsNeverTheOutput)
 	}
 }
 
+enum gone_how { DETACHED, RENAMED_AWAY, REMOVED, REMOVED_THROUGH_FUSE };
+
 struct gone_case {
 	const char *what;
+	gone_how how;
 	const char *output;
 	program_under_test program;
 	const char *written; // the file the run writes, which the test waits for
 };
 
 // An output whose name stops reaching the file written (its file system
-// detached, the file renamed away or its new file removed) holds no
-// listing a build would find: the run fails, and says so.
+// detached, the file renamed away, removed, or removed through a FUSE mount
+// that keeps it under a hidden name till its close) holds no listing a
+// build would find: the run fails, and says so.
 TEST_F(E2eViewTest, AnOutputNoNameReachesIsAWriteError)
 {
 	use_input(1 << 20, 32);
 	const gone_case cases[] = {
-		{"its file system detached", "t/out.txt", DIALOGUE_PROGRAM, "t/out.txt"},
-		{"its file system detached", "t/out.txt", LISTING_PROGRAM, "t/.out.txt.bytepack-tmp"},
-		{"the file renamed away", "out.txt", DIALOGUE_PROGRAM, "out.txt"},
-		{"its new file removed", "out.txt", LISTING_PROGRAM, ".out.txt.bytepack-tmp"},
+		{"its file system detached", DETACHED, "t/out.txt", DIALOGUE_PROGRAM, "t/out.txt"},
+		{"its file system detached", DETACHED, "t/out.txt", LISTING_PROGRAM, "t/.out.txt.bytepack-tmp"},
+		{"the file renamed away", RENAMED_AWAY, "out.txt", DIALOGUE_PROGRAM, "out.txt"},
+		{"its new file removed", REMOVED, "out.txt", LISTING_PROGRAM, ".out.txt.bytepack-tmp"},
+		{"removed through a FUSE mount", REMOVED_THROUGH_FUSE, "view/out.txt", DIALOGUE_PROGRAM, "view/out.txt"},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(std::string(c.what) + (c.program == LISTING_PROGRAM ? ", bytepack-listing" : ""));
 		mounts m;
-		const bool detaching = std::strncmp(c.output, "t/", 2) == 0;
-		if (detaching && !m.mount("tmpfs", work / "t", "size=16m"))
+		if (c.how == DETACHED && !m.mount("tmpfs", work / "t", "size=16m"))
 			GTEST_SKIP() << m.why;
+		if (c.how == REMOVED_THROUGH_FUSE) {
+			fs::create_directories(work / "real");
+			if (!m.union_fuse(work / "real", work / "view"))
+				GTEST_SKIP() << m.why;
+		}
 		fed_input fifo(work / "in.pipe");
 		run_options opt;
 		opt.program = c.program;
@@ -158,9 +167,9 @@ TEST_F(E2eViewTest, AnOutputNoNameReachesIsAWriteError)
 			type_into(p, std::string("in.pipe ") + c.output + "\n");
 		ASSERT_TRUE(fifo.feed(data.substr(0, LISTING_BLOCK)));
 		ASSERT_TRUE(wait_until_written(work / c.written));
-		if (detaching)
+		if (c.how == DETACHED)
 			ASSERT_TRUE(m.detach(work / "t")) << m.why;
-		else if (c.program == DIALOGUE_PROGRAM)
+		else if (c.how == RENAMED_AWAY)
 			fs::rename(work / c.output, work / "moved.txt");
 		else
 			fs::remove(work / c.written);
