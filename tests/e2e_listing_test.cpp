@@ -35,6 +35,17 @@ protected:
 	{
 		return tree_of(work);
 	}
+	// Starts a listing from the FIFO `fifo` into `output`, in the folder,
+	// and holds it midway: true once its new file holds the first block's
+	// lines.
+	bool start_held_listing(live_program &p, fed_input &fifo, const std::string &output)
+	{
+		run_options opt;
+		opt.program = LISTING_PROGRAM;
+		opt.args = {"in.pipe", output};
+		return start(p, root, opt) && fifo.feed(data.substr(0, LISTING_BLOCK)) &&
+		       wait_until_written(work / ("." + output + LEFTOVER));
+	}
 	// A run that made the listing of `data` at `output`, said nothing and
 	// left no new file of its own.
 	void expect_listed(const run_result &r, const fs::path &output)
@@ -255,13 +266,8 @@ TEST_F(E2eListingTest, ASignalMidwayLeavesNoFileBehind)
 		SCOPED_TRACE(sig);
 		write_file(work / "out.txt", "an old listing");
 		fed_input fifo(work / "in.pipe");
-		run_options opt;
-		opt.program = LISTING_PROGRAM;
-		opt.args = {"in.pipe", "out.txt"};
 		live_program p;
-		ASSERT_TRUE(start(p, root, opt));
-		ASSERT_TRUE(fifo.feed(data.substr(0, LISTING_BLOCK)));
-		ASSERT_TRUE(wait_until_written(work / (".out.txt" + LEFTOVER)));
+		ASSERT_TRUE(start_held_listing(p, fifo, "out.txt"));
 		kill(p.pid, sig);
 		const run_result r = finish_program(p);
 		EXPECT_EQ(r.status, 128 + sig);
@@ -278,14 +284,9 @@ TEST_F(E2eListingTest, LeftoversGoButARunningListingKeepsItsFile)
 	use_input(1 << 20, 25);
 	write_file(work / (".killed.txt" + LEFTOVER), "0x1234,\r\n0x56");
 	fed_input fifo(work / "in.pipe");
-	run_options opt;
-	opt.program = LISTING_PROGRAM;
-	opt.args = {"in.pipe", "held.txt"};
 	live_program held;
-	ASSERT_TRUE(start(held, root, opt));
-	ASSERT_TRUE(fifo.feed(data.substr(0, LISTING_BLOCK)));
+	ASSERT_TRUE(start_held_listing(held, fifo, "held.txt"));
 	const fs::path held_file = work / (".held.txt" + LEFTOVER);
-	ASSERT_TRUE(wait_until_written(held_file));
 
 	expect_listed(list({"in.bin", "out.txt"}), "out.txt");
 
