@@ -1,5 +1,6 @@
 // bytepack-listing: the listing of INPUT into OUTPUT in one command, for
 // builds and scripts: the same listing as bytepack's dialogue makes.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
