@@ -16,7 +16,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string LEFTOVER = ".bytepack-tmp";
+// A file of the user's whose name merely ends as a new file's does.
+const std::string STRANGER = "notes" + LEFTOVER;
 
 class E2eListingTest : public ProgramTest {
 protected:
@@ -24,6 +25,7 @@ protected:
 	{
 		ProgramTest::SetUp();
 		use_input(1001, 21);
+		write_file(work / STRANGER, "the user's notes");
 	}
 	run_result list(const std::vector<std::string> &args, run_options opt = {}, const std::string &stdin_bytes = "")
 	{
@@ -35,27 +37,21 @@ protected:
 	{
 		return tree_of(work);
 	}
-	// Starts a listing from the FIFO `fifo` into `output`, in the folder,
-	// and holds it midway: true once its new file holds the first block's
-	// lines.
-	bool start_held_listing(live_program &p, fed_input &fifo, const std::string &output)
-	{
-		run_options opt;
-		opt.program = LISTING_PROGRAM;
-		opt.args = {"in.pipe", output};
-		return start(p, root, opt) && fifo.feed(data.substr(0, LISTING_BLOCK)) &&
-		       wait_until_written(work / ("." + output + LEFTOVER));
-	}
 	// A run that made the listing of `data` at `output`, said nothing and
-	// left no new file of its own.
-	void expect_listed(const run_result &r, const fs::path &output)
+	// left no new file beside it but those of `others` (another run's);
+	// the user's file that is named like one is kept.
+	void expect_listed(const run_result &r, const fs::path &output, const std::string &others = STRANGER)
 	{
 		EXPECT_EQ(r.status, 0);
 		EXPECT_EQ(r.out, "");
 		EXPECT_EQ(r.err, "");
 		EXPECT_TRUE(same_bytes(read_file(work / output), reference_listing(data)));
-		const fs::path own = work / output.parent_path() / ("." + output.filename().string() + LEFTOVER);
-		EXPECT_FALSE(fs::exists(own)) << own;
+		for (const std::string &name : files_in(work / output.parent_path())) {
+			const bool new_file = name.size() > LEFTOVER.size() &&
+					      name.compare(name.size() - LEFTOVER.size(), LEFTOVER.size(), LEFTOVER) == 0;
+			EXPECT_FALSE(new_file && name != STRANGER && name != others) << name;
+		}
+		EXPECT_EQ(read_file(work / STRANGER), "the user's notes");
 	}
 	// A run that failed with status 1 and the one line `line` (the reason
 	// after `because`, where a Windows build words it otherwise), and left
@@ -76,11 +72,15 @@ protected:
 struct path_case {
 	const char *what;
 	std::string input, output;
-	bool after_dashes; // names that begin with '-'
+	bool after_dashes = false; // names that begin with '-'
+	bool link = false;         // the output a symbolic link to old.txt
 };
 
 // Names of any length, with blanks, beyond ASCII, beginning with '-'; an
-// existing output is replaced, a missing one made.
+// existing output is replaced, a missing one made. A last part of 242 to
+// 255 bytes leaves no room for the new file's usual name beside it, and
+// it takes a shorter one. A symbolic link is replaced by the listing, as
+// the shell's mv would replace it, and its target kept.
 TEST_F(E2eListingTest, AnyPathIsListedIntoAnyPath)
 {
 	const std::string deep =
@@ -94,18 +94,31 @@ TEST_F(E2eListingTest, AnyPathIsListedIntoAnyPath)
 		{"blanks", "my firmware.bin", "its listing.txt", false},
 		{"letters beyond ASCII", "\u017c\u00f3\u0142w.bin", "\u51fa\u529b.txt", false},
 		{"a leading '-'", "-in.bin", "-out.txt", true},
+		{"a last part of 241 bytes", "in.bin", std::string(241, 'o')},
+		{"a last part of 242 bytes", "in.bin", std::string(242, 'o')},
+		{"a last part of 255 bytes", "in.bin", std::string(255, 'o')},
+		{"a last part of 255 bytes in a folder", "in.bin", "sub/" + std::string(255, 'o')},
+		{"a symbolic link", "in.bin", "link.txt", false, true},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
 		fs::create_directories(work / deep);
+		fs::create_directories(work / "sub");
 		write_file(work / c.input, data);
 		write_file(work / "old.txt", "an old listing");
+		if (c.link)
+			fs::create_symlink("old.txt", work / c.output);
 		std::vector<std::string> args;
 		if (c.after_dashes)
 			args.push_back("--");
 		args.insert(args.end(), {c.input, c.output});
 		expect_listed(list(args), c.output);
 		EXPECT_TRUE(same_bytes(read_file(work / c.input), data));
+		if (c.link) {
+			EXPECT_FALSE(fs::is_symlink(work / c.output));
+			EXPECT_EQ(read_file(work / "old.txt"), "an old listing");
+		}
+		fs::remove(work / c.output);
 	}
 }
 
@@ -139,6 +152,7 @@ struct refusal_case {
 	const char *what;
 	std::string output;
 	std::string reason;
+	std::string input = "in.bin";
 };
 
 // Every refusal of the dialogue holds: the line names the output and why,
@@ -149,6 +163,8 @@ TEST_F(E2eListingTest, RefusedOutputsAreLeftAsTheyWere)
 	fs::create_symlink("in.bin", work / "soft.bin");
 	fs::create_directory(work / "sub");
 	write_file(work / "copy.bin", data);
+	// A FIFO that the test holds open, so that opening it never waits.
+	fed_input fifo(work / "in.pipe");
 	const std::string input = "it is or may be the input";
 	const refusal_case cases[] = {
 		{"the input by its own name", "in.bin", input},
@@ -158,12 +174,16 @@ TEST_F(E2eListingTest, RefusedOutputsAreLeftAsTheyWere)
 		{"a byte-identical copy", "copy.bin", input},
 		{"a folder", "sub", "Is a directory"},
 		{"the file of standard input", "../stdin", "it is or may be the file behind standard input, output or error"},
+		// Listed into, it would be read again for ever.
+		{"one FIFO as both", "in.pipe", input, "in.pipe"},
 	};
 	for (const auto &c : cases) {
+		if (c.input == "in.pipe" && testing_windows_build())
+			continue; // a FIFO is no Windows object
 		SCOPED_TRACE(c.what);
 		write_file(root / "stdin", "");
 		const auto before = tree();
-		expect_failed(list({"in.bin", c.output}), "write output '" + c.output + "'", c.reason, before);
+		expect_failed(list({c.input, c.output}), "write output '" + c.output + "'", c.reason, before);
 	}
 
 	// The file of standard output: a log that a shell's > made.
@@ -176,26 +196,6 @@ TEST_F(E2eListingTest, RefusedOutputsAreLeftAsTheyWere)
 	EXPECT_EQ(r.err, console("bytepack-listing: cannot write output 'log.txt': it is or may be the file "
 				 "behind standard input, output or error\n"));
 	EXPECT_EQ(tree(), before);
-}
-
-// An output that a run of the dialogue is writing is refused, and that
-// run's listing stays whole.
-TEST_F(E2eListingTest, AnOutputAnotherRunWritesIsRefused)
-{
-	use_input(1 << 20, 22);
-	fed_input fifo(work / "in.pipe");
-	live_program first;
-	fs::create_directory(root / "first");
-	ASSERT_TRUE(start(first, root / "first"));
-	ASSERT_TRUE(start_held_run(first, "in.pipe out.txt\n", fifo, data, work / "out.txt"));
-
-	const run_result r = list({"in.bin", "out.txt"});
-	EXPECT_EQ(r.status, 1);
-	EXPECT_EQ(r.err, console("bytepack-listing: cannot write output 'out.txt': another run is writing it\n"));
-
-	EXPECT_TRUE(fifo.feed(data.substr(LISTING_BLOCK)));
-	fifo.end();
-	expect_complete(finish_program(first), IN + OUT);
 }
 
 struct failure_case {
@@ -267,13 +267,14 @@ TEST_F(E2eListingTest, ASignalMidwayLeavesNoFileBehind)
 		write_file(work / "out.txt", "an old listing");
 		fed_input fifo(work / "in.pipe");
 		live_program p;
-		ASSERT_TRUE(start_held_listing(p, fifo, "out.txt"));
-		kill(p.pid, sig);
+		ASSERT_TRUE(start_held(p, LISTING_PROGRAM, fifo, "out.txt", root));
+		ASSERT_TRUE(signal_child(p.pid, sig));
 		const run_result r = finish_program(p);
 		EXPECT_EQ(r.status, 128 + sig);
 		EXPECT_EQ(r.err, "");
 		fs::remove(work / "in.pipe");
-		EXPECT_EQ(tree(), (std::map<std::string, std::string>{{"in.bin", data}, {"out.txt", "an old listing"}}));
+		EXPECT_EQ(tree(), (std::map<std::string, std::string>{
+					  {"in.bin", data}, {"out.txt", "an old listing"}, {STRANGER, "the user's notes"}}));
 	}
 }
 
@@ -285,10 +286,10 @@ TEST_F(E2eListingTest, LeftoversGoButARunningListingKeepsItsFile)
 	write_file(work / (".killed.txt" + LEFTOVER), "0x1234,\r\n0x56");
 	fed_input fifo(work / "in.pipe");
 	live_program held;
-	ASSERT_TRUE(start_held_listing(held, fifo, "held.txt"));
-	const fs::path held_file = work / (".held.txt" + LEFTOVER);
+	ASSERT_TRUE(start_held(held, LISTING_PROGRAM, fifo, "held.txt", root));
+	const fs::path held_file = work / new_file_of("held.txt");
 
-	expect_listed(list({"in.bin", "out.txt"}), "out.txt");
+	expect_listed(list({"in.bin", "out.txt"}), "out.txt", new_file_of("held.txt"));
 
 	EXPECT_FALSE(fs::exists(work / (".killed.txt" + LEFTOVER)));
 	EXPECT_TRUE(fs::exists(held_file));

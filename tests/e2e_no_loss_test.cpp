@@ -2,7 +2,10 @@
 // success: other mounts of the input (overlays, FUSE), copies of it, the
 // console's own files and pipes, two runs at once, an output removed while
 // written, and an output pipe whose reader leaves.
+#include <algorithm>
 #include <string>
+
+#include <unistd.h>
 
 #include "console_texts.h"
 #include "fed_input.h"
@@ -167,18 +170,6 @@ TEST_F(E2eNoLossTest, TheConsolesFilesAreNeverTheOutput)
 	}
 }
 
-// /dev/stdin is the pipe the names come through; writing the listing into
-// it would fill it, and the program would wait on itself for ever.
-TEST_F(E2eNoLossTest, ThePipeOfTheNamesIsNeverTheOutput)
-{
-	if (testing_windows_build())
-		GTEST_SKIP() << "no Windows name designates an anonymous pipe";
-	live_program p;
-	ASSERT_TRUE(start(p));
-	type_into(p, "in.bin /dev/stdin out.txt\n");
-	expect_complete(finish_program(p), IN + OUT + ERR + OUT);
-}
-
 // A terminal or the null device at both prompts holds nothing the output
 // could destroy: the run goes ahead.
 TEST_F(E2eNoLossTest, CharacterDevicesAreNeverTheInput)
@@ -189,25 +180,104 @@ TEST_F(E2eNoLossTest, CharacterDevicesAreNeverTheInput)
 	EXPECT_EQ(r.err, "");
 }
 
+struct second_run_case {
+	program_under_test holder, second; // the run writing the output, the run that comes second
+};
+
 // A second run into an output that a run is still writing (a job
 // restarted while the first still runs) would leave neither listing whole:
-// the output is locked, and the second run is refused it and asked again.
-// The first run's listing stays whole; reading it meanwhile is not kept off.
+// the output is locked, and the second run is refused it, the dialogue
+// asked again, bytepack-listing with its one line. The first run's listing
+// stays whole; reading it meanwhile is not kept off.
 TEST_F(E2eNoLossTest, ASecondRunIntoAnOutputBeingWrittenIsRefused)
 {
 	use_input(1 << 20, 13);
-	fed_input fifo(work / "in.pipe");
-	live_program first;
-	fs::create_directory(root / "first");
-	ASSERT_TRUE(start(first, root / "first"));
-	ASSERT_TRUE(start_held_run(first, "in.pipe out.txt\n", fifo, data, work / "out.txt"));
-	EXPECT_FALSE(read_file(work / "out.txt").empty());
+	const second_run_case cases[] = {
+		{DIALOGUE_PROGRAM, DIALOGUE_PROGRAM},
+		{DIALOGUE_PROGRAM, LISTING_PROGRAM},
+		{LISTING_PROGRAM, DIALOGUE_PROGRAM},
+		{LISTING_PROGRAM, LISTING_PROGRAM},
+	};
+	const char *names[] = {"bytepack", "bytepack-listing"};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(names[c.holder]) + " writes, " + names[c.second] + " comes second");
+		write_file(work / "out.txt", "an old listing");
+		fed_input fifo(work / "in.pipe");
+		live_program first;
+		fs::create_directories(root / "first");
+		ASSERT_TRUE(start_held(first, c.holder, fifo, "out.txt", root / "first"));
+		if (c.holder == DIALOGUE_PROGRAM) {
+			EXPECT_FALSE(read_file(work / "out.txt").empty());
+		}
 
-	expect_complete(run("in.bin out.txt other.txt"), IN + OUT + ERR + OUT, "other.txt");
+		if (c.second == DIALOGUE_PROGRAM) {
+			expect_complete(run("in.bin out.txt other.txt"), IN + OUT + ERR + OUT, "other.txt");
+		} else {
+			run_options opt;
+			opt.program = LISTING_PROGRAM;
+			opt.args = {"in.bin", "out.txt"};
+			const run_result r = run("", opt);
+			EXPECT_EQ(r.status, 1);
+			EXPECT_EQ(r.err, console("bytepack-listing: cannot write output 'out.txt': another run is "
+						 "writing it\n"));
+		}
 
-	EXPECT_TRUE(fifo.feed(data.substr(LISTING_BLOCK)));
-	fifo.end();
-	expect_complete(finish_program(first), IN + OUT);
+		EXPECT_TRUE(fifo.feed(data.substr(LISTING_BLOCK)));
+		fifo.end();
+		const run_result r = finish_program(first);
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.out, c.holder == DIALOGUE_PROGRAM ? console(IN + OUT + DONE) : "");
+		EXPECT_EQ(r.err, "");
+		EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
+		fs::remove(work / "in.pipe");
+		fs::remove(work / "other.txt");
+	}
+}
+
+struct went_case {
+	const char *what;
+	std::size_t at_open, then; // the input's size when it is opened, and once the output is named
+	bool lost;                 // bytes went: no line is written
+};
+
+// The last guard: a regular input that had bytes when it was opened and
+// has lost some once the output is emptied was that output by a way no
+// check saw through. The run fails before it writes a line. One that grew
+// is listed as read, and fails as an input that changed while it was
+// read; an input empty when opened has nothing to lose.
+TEST_F(E2eNoLossTest, AnInputThatLostBytesOnceTheOutputWasEmptiedFailsTheRun)
+{
+	use_input(1002, 17);
+	const went_case cases[] = {
+		{"unchanged", 1001, 1001, false},
+		{"emptied", 1001, 0, true},
+		{"one byte shorter", 1001, 1000, true},
+		{"grown", 1001, 1002, false},
+		{"empty when opened", 0, 0, false},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		write_file(work / "in.bin", data.substr(0, c.at_open));
+		live_program p;
+		ASSERT_TRUE(start(p));
+		type_into(p, "in.bin\n");
+		ASSERT_TRUE(wait_for_output(p, console(OUT), 1));
+		// In place: the open input is this same file.
+		if (c.then != c.at_open) {
+			const std::string then = data.substr(0, c.then);
+			ASSERT_EQ(truncate((work / "in.bin").c_str(), static_cast<off_t>(std::min(c.at_open, c.then))), 0);
+			if (c.then > c.at_open)
+				write_file(work / "in.bin", then);
+		}
+		type_into(p, "out.txt\n");
+		const run_result r = finish_program(p);
+		const bool whole = c.then == c.at_open;
+		EXPECT_EQ(r.status, whole ? 0 : 1);
+		EXPECT_EQ(r.out, console(IN + OUT + (whole ? DONE : "")));
+		EXPECT_EQ(r.err, whole ? "" : console(READ_ERROR));
+		EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), c.lost ? "" : reference_listing(data.substr(0, c.then))));
+		fs::remove(work / "out.txt");
+	}
 }
 
 // An output removed while it is written, the file or its whole folder,
@@ -224,9 +294,7 @@ TEST_F(E2eNoLossTest, AnOutputRemovedWhileWrittenIsAWriteError)
 		fs::create_directory(work / "sub");
 		fed_input fifo(work / "in.pipe");
 		live_program p;
-		ASSERT_TRUE(start(p, root));
-		ASSERT_TRUE(start_held_run(p, std::string("in.pipe ") + c.output + "\n", fifo, data,
-					   work / c.output));
+		ASSERT_TRUE(start_held(p, DIALOGUE_PROGRAM, fifo, c.output, root));
 		fs::remove_all(work / c.removed);
 		EXPECT_TRUE(fifo.feed(data.substr(LISTING_BLOCK)));
 		fifo.end();

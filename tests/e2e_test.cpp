@@ -120,6 +120,21 @@ TEST_F(E2eTest, OutputThatIsTheInputIsRefusedAndTheInputKept)
 	}
 	// The same check when the input itself is reached through a link.
 	expect_complete(run("soft.bin in.bin hard.bin out.txt"), IN + OUT + ERR + OUT + ERR + OUT);
+	fs::remove(work / "out.txt");
+
+	// One FIFO as both: listed into, it would be read again for ever. The
+	// test holds it open, so that no open of it waits; once the output is
+	// refused, the input is fed and ended.
+	if (testing_windows_build())
+		return; // a FIFO is no Windows object
+	fed_input fifo(work / "in.pipe");
+	live_program p;
+	ASSERT_TRUE(start(p));
+	type_into(p, "in.pipe in.pipe out.txt\n");
+	ASSERT_TRUE(wait_for_output(p, console(ERR), 1));
+	EXPECT_TRUE(fifo.feed(data));
+	fifo.end();
+	expect_complete(finish_program(p), IN + OUT + ERR + OUT);
 }
 
 struct end_case {

@@ -267,17 +267,74 @@ TEST_F(E2eViewTest, AnInputThatChangesWhileReadFailsTheRun)
 		}
 }
 
-// The names and the input through one pipe: the dialogue's stream has read
-// ahead of the names, so the input's first bytes would be lost. Named so,
-// it is refused as a name that does not open.
-TEST_F(E2eViewTest, ThePipeOfTheNamesIsNoInput)
+struct names_pipe_case {
+	const char *what;
+	program_under_test program;
+	std::string typed;         // the dialogue's names, or bytepack-listing's standard input
+	std::vector<std::string> args;
+	std::string out, err;      // the dialogue's console, bytepack-listing's line
+	bool listed;               // out.txt holds the listing
+};
+
+// /dev/stdin is the pipe standard input comes through. Into it the listing
+// would fill the pipe the program reads, and it would wait on itself for
+// ever; as the dialogue's input, the program's stream has read ahead of
+// the names there, so the input's first bytes would be lost. Each is
+// refused as a name that does not open. bytepack-listing reads no names:
+// the pipe is an input like any other there.
+TEST_F(E2eViewTest, ThePipeOfStandardInput)
 {
 	if (testing_windows_build())
 		GTEST_SKIP() << "no Windows name designates an anonymous pipe";
-	live_program p;
-	ASSERT_TRUE(start(p));
-	type_into(p, "/dev/stdin in.bin out.txt\n");
-	expect_complete(finish_program(p), IN + ERR + IN + OUT);
+	const names_pipe_case cases[] = {
+		{"the dialogue's output", DIALOGUE_PROGRAM, "in.bin /dev/stdin out.txt\n", {},
+		 IN + OUT + ERR + OUT + DONE, "", true},
+		{"the dialogue's input", DIALOGUE_PROGRAM, "/dev/stdin in.bin out.txt\n", {},
+		 IN + ERR + IN + OUT + DONE, "", true},
+		{"bytepack-listing's output", LISTING_PROGRAM, "", {"in.bin", "/dev/stdin"}, "",
+		 "bytepack-listing: cannot write output '/dev/stdin': " + STREAM_REASON + "\n", false},
+		{"bytepack-listing's input", LISTING_PROGRAM, data, {"/dev/stdin", "out.txt"}, "", "", true},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		run_options opt;
+		opt.program = c.program;
+		opt.args = c.args;
+		live_program p;
+		ASSERT_TRUE(start(p, root, opt));
+		type_into(p, c.typed);
+		const run_result r = finish_program(p);
+		EXPECT_EQ(r.status, c.err.empty() ? 0 : 1);
+		EXPECT_EQ(r.out, c.out);
+		EXPECT_EQ(r.err, c.err);
+		EXPECT_EQ(read_file(work / "out.txt"), c.listed ? reference_listing(data) : "");
+		EXPECT_TRUE(same_bytes(read_file(work / "in.bin"), data));
+		fs::remove(work / "out.txt");
+	}
+}
+
+// Standard output appended to the input through another view of it, with
+// "-" as the output: no identity matches, but the input is refused all the
+// same and stays whole, where the listing would have been appended to it.
+TEST_F(E2eViewTest, StandardOutputOntoTheInputThroughAnotherViewIsRefused)
+{
+	for (const bool fuse : {true, false}) {
+		SCOPED_TRACE(fuse ? "a FUSE union view" : "an overlay with inode numbers of its own");
+		mounts m;
+		std::string real, view;
+		if (!two_views(m, fuse, real, view))
+			GTEST_SKIP() << m.why;
+		write_file(work / real / "in.bin", data);
+		run_options opt;
+		opt.program = LISTING_PROGRAM;
+		opt.args = {view + "in.bin", "-"};
+		opt.stdout_path = (work / real / "in.bin").string();
+		opt.append_streams = true;
+		const run_result r = run("", opt);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err, console("bytepack-listing: cannot write output '-': it is or may be the input\n"));
+		EXPECT_TRUE(same_bytes(read_file(work / real / "in.bin"), data));
+	}
 }
 
 } // namespace

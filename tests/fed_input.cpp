@@ -10,8 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "listing.h"
-
 namespace fs = std::filesystem;
 
 fed_input::fed_input(const fs::path &p)
@@ -56,12 +54,4 @@ bool wait_until_written(const fs::path &p)
 		std::this_thread::sleep_for(std::chrono::milliseconds(10));
 	}
 	return false;
-}
-
-// The program writes a block's lines once it has read the whole block.
-bool start_held_run(live_program &p, const std::string &names, fed_input &input,
-		    const std::string &data, const fs::path &output)
-{
-	type_into(p, names);
-	return input.feed(data.substr(0, LISTING_BLOCK)) && wait_until_written(output);
 }

@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "run_program.h"
-
 // The test's own end reads too, so that neither side's open waits for the
 // other; no program started holds a copy of it, which would keep the
 // input from ending.
@@ -29,11 +27,5 @@ private:
 
 // True once `p` holds something; false after a minute.
 bool wait_until_written(const std::filesystem::path &p);
-
-// Types `names` into `p`, whose input is `input`, and feeds it the first
-// block of `data` that the program reads: true once the listing of that
-// block is in `output`, the run held midway.
-bool start_held_run(live_program &p, const std::string &names, fed_input &input,
-		    const std::string &data, const std::filesystem::path &output);
 
 #endif

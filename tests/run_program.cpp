@@ -83,8 +83,22 @@ bool read_until(int fd, std::string &into, std::chrono::seconds limit,
 	return true;
 }
 
+bool signal_child(pid_t pid, int sig)
+{
+	if (pid <= 0) {
+		ADD_FAILURE() << "refused to send signal " << sig << " to pid " << pid
+			      << ", which is no child of this test";
+		return false;
+	}
+	return kill(pid, sig) == 0;
+}
+
 int wait_exit(pid_t pid, std::chrono::seconds limit, int drain, std::string *drained)
 {
+	if (pid <= 0) {
+		ADD_FAILURE() << "refused to wait for pid " << pid << ", which is no child of this test";
+		return -1;
+	}
 	const auto deadline = std::chrono::steady_clock::now() + limit;
 	std::string unused;
 	std::string &into = drained ? *drained : unused;
@@ -100,7 +114,7 @@ int wait_exit(pid_t pid, std::chrono::seconds limit, int drain, std::string *dra
 		if (w < 0 && errno != EINTR)
 			return -1;
 		if (std::chrono::steady_clock::now() > deadline) {
-			kill(pid, SIGKILL);
+			signal_child(pid, SIGKILL);
 			waitpid(pid, &st, 0);
 			return STILL_RUNNING;
 		}
@@ -188,8 +202,10 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 	if (opt.stdout_broken_pipe)
 		close(broken[1]);
 	run_result r;
-	if (pid < 0)
+	if (pid < 0) {
+		r.err = std::string("cannot start the program: ") + std::strerror(errno);
 		return r;
+	}
 	r.status = wait_exit(pid, std::chrono::seconds(120));
 	if (r.status == STILL_RUNNING) {
 		r.err = "timed out";

@@ -69,11 +69,17 @@ int read_available(int fd, std::string &into, int timeout_ms);
 bool read_until(int fd, std::string &into, std::chrono::seconds limit,
 		const std::function<bool()> &seen);
 
+// Sends `sig` to `pid`, a child the test started. A pid of 0 or less is
+// no child: kill() would take it for the test's process group, or for
+// every process the test may signal, so it is refused with a failed test.
+bool signal_child(pid_t pid, int sig);
+
 // What wait_exit gives for a program it had to kill.
 constexpr int STILL_RUNNING = -2;
 
-// Waits for `pid` to end and gives its exit status, or 128 + the signal
-// that ended it; -1 when it cannot be waited for. Meanwhile `drain` (a
+// Waits for `pid`, a child the test started, to end and gives its exit
+// status, or 128 + the signal that ended it; -1 when it cannot be waited
+// for (a pid of 0 or less is refused with a failed test, as above). Meanwhile `drain` (a
 // descriptor, or -1) is read into `drained`, so that the program never
 // waits on a full pipe or terminal. A hung program is a failure, not a
 // stuck suite: one still running after `limit` is killed.

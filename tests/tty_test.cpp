@@ -1,8 +1,10 @@
 // The dialogue in a real terminal, natively and in Wine's console for the
 // Windows build: each prompt is on the screen before the program waits for
 // the name, and names are opened as the characters typed.
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +31,18 @@ namespace {
 
 class TerminalTest : public TempDirTest {
 protected:
+	// No pseudo-terminal can be had where /dev/pts is missing (a bare
+	// chroot or container): there is no terminal to test in.
+	void SetUp() override
+	{
+		TempDirTest::SetUp();
+		int m = -1, s = -1;
+		if (openpty(&m, &s, nullptr, nullptr, nullptr) != 0)
+			GTEST_SKIP() << "no pseudo-terminal on this machine (openpty: " << std::strerror(errno)
+				     << "; /dev/pts is missing or not a devpts mount)";
+		close(m);
+		close(s);
+	}
 	// What the screen shows, without the escape sequences that a console
 	// emulation (Wine's) uses to draw, and without blanks and line breaks,
 	// which it draws by moving the cursor.
@@ -57,20 +71,45 @@ protected:
 		return read_until(master, screen, std::chrono::seconds(20),
 				  [&] { return shown(text) >= count; });
 	}
-	void start()
+	// Starts the program on a terminal of its own, its standard input on
+	// the terminal too or, with `names_through_pipe`, on a pipe that the
+	// names are typed into. False, with a failed test saying why, when it
+	// cannot be started.
+	bool start(bool names_through_pipe = false)
 	{
 		// A terminal that speaks UTF-8, as today's terminals do.
 		std::vector<std::string> cmd = program_command({"LANG=C.UTF-8"});
 		std::vector<char *> argv = argv_of(cmd);
+		int names[2] = {-1, -1};
+		if (names_through_pipe && pipe(names) != 0) {
+			ADD_FAILURE() << "pipe: " << std::strerror(errno);
+			return false;
+		}
 		// Wine's console puts the terminal in raw mode itself once it is
 		// up; start it that way, so that an Enter typed before then is not
 		// already turned into a line feed by the terminal.
 		termios raw{};
 		cfmakeraw(&raw);
 		pid = forkpty(&master, nullptr, testing_windows_build() ? &raw : nullptr, nullptr);
-		ASSERT_GE(pid, 0);
-		if (pid == 0)
+		if (pid == 0) {
+			if (names_through_pipe) {
+				dup2(names[0], 0);
+				close(names[0]);
+				close(names[1]);
+			}
 			exec_program(root, argv);
+		}
+		const int failure = errno;
+		if (names_through_pipe)
+			close(names[0]);
+		if (pid < 0) {
+			ADD_FAILURE() << "forkpty: " << std::strerror(failure);
+			if (names_through_pipe)
+				close(names[1]);
+			return false;
+		}
+		keys_to = names_through_pipe ? names[1] : master;
+		return true;
 	}
 	// Types `keys` once `prompt` is on the screen for the `count`th time.
 	// Nothing is typed before: a prompt left in a buffer would leave this
@@ -78,7 +117,7 @@ protected:
 	bool type_at(const std::string &prompt, std::size_t count, const std::string &keys)
 	{
 		return wait_for(prompt, count) &&
-		       write(master, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
+		       write(keys_to, keys.data(), keys.size()) == static_cast<ssize_t>(keys.size());
 	}
 	// The exit status, once the program has ended; `ok` false, or a
 	// program still running 20 s later, kills it.
@@ -86,10 +125,12 @@ protected:
 	{
 		EXPECT_TRUE(ok) << screen;
 		if (!ok)
-			kill(pid, SIGKILL);
+			signal_child(pid, SIGKILL);
 		const int status = wait_exit(pid, std::chrono::seconds(20), master, &screen);
 		if (status == STILL_RUNNING)
 			ADD_FAILURE() << "still running: " << screen;
+		if (keys_to != master)
+			close(keys_to);
 		close(master);
 		return status;
 	}
@@ -99,6 +140,7 @@ protected:
 	}
 	std::string screen;
 	int master = -1;
+	int keys_to = -1; // where the names are typed: the terminal, or a pipe
 	pid_t pid = -1;
 };
 
@@ -125,7 +167,7 @@ TEST_F(TerminalTest, NamesAreOpenedAsTyped)
 		const std::string data = random_bytes(1001, 8);
 		write_file(root / c.input, data);
 		screen.clear();
-		start();
+		ASSERT_TRUE(start());
 		const bool ok = type_at(IN, 1, c.input + "\r") && type_at(OUT, 1, c.output + "\r") &&
 				wait_for(DONE);
 		EXPECT_EQ(finish(ok), 0);
@@ -146,7 +188,7 @@ TEST_F(TerminalTest, TheFieldHolds63BytesOfUtf8)
 	const std::string in63 = e31 + "x", out64 = e31 + "\u00e9";
 	const std::string data = random_bytes(99, 9);
 	write_file(root / in63, data);
-	start();
+	ASSERT_TRUE(start());
 	const bool ok = type_at(IN, 1, in63 + "\r") && type_at(OUT, 1, out64 + "\r") &&
 			type_at(OUT, 2, "out.txt\r") && wait_for(DONE);
 	EXPECT_EQ(finish(ok), 0);
@@ -195,12 +237,27 @@ TEST_F(TerminalTest, ALineLongerThanTheConsoleBufferIsReadWhole)
 	line += output;
 	const std::string data = random_bytes(1001, 10);
 	write_file(root / input, data);
-	start();
+	ASSERT_TRUE(start());
 	const bool ok = type_at(IN, 1, line + "\r") && wait_for(DONE);
 	EXPECT_EQ(finish(ok), 0);
 	EXPECT_EQ(shown(ERR), refused);
 	EXPECT_EQ(files(), (std::set<std::string>{input, output}));
 	EXPECT_TRUE(same_bytes(read_file(root / output), reference_listing(data)));
+}
+
+// With standard output on a terminal and the names through a pipe, only
+// the program's own flush puts a prompt on the screen before it waits:
+// the C library flushes a terminal's line-buffered output by itself, but
+// only before it reads a terminal.
+TEST_F(TerminalTest, PromptsReachTheScreenWhenTheNamesComeThroughAPipe)
+{
+	const std::string data = random_bytes(77, 12);
+	write_file(root / "in.bin", data);
+	ASSERT_TRUE(start(true));
+	const bool ok = type_at(IN, 1, "in.bin\n") && type_at(OUT, 1, "out.txt\n") && wait_for(DONE);
+	EXPECT_EQ(finish(ok), 0);
+	EXPECT_EQ(files(), (std::set<std::string>{"in.bin", "out.txt"}));
+	EXPECT_TRUE(same_bytes(read_file(root / "out.txt"), reference_listing(data)));
 }
 
 // Ctrl+Z then Enter ends the input at a Windows console, as it does for
@@ -210,7 +267,7 @@ TEST_F(TerminalTest, CtrlZEndsTheInputAtAWindowsConsole)
 	if (!testing_windows_build())
 		GTEST_SKIP() << "Ctrl+Z suspends the job at a POSIX terminal";
 	write_file(root / "in.bin", "ab");
-	start();
+	ASSERT_TRUE(start());
 	const bool ok = type_at(IN, 1, "in.bin\r") && type_at(OUT, 1, "\x1a\r");
 	EXPECT_EQ(finish(ok), 1);
 	EXPECT_EQ(files(), (std::set<std::string>{"in.bin"}));
@@ -226,7 +283,7 @@ TEST_F(TerminalTest, ACtrlZInsideAWindowsConsoleLineIsPartOfTheName)
 	const std::string data = random_bytes(501, 11);
 	write_file(root / "in.bin", data);
 	write_file(root / "out", "keep");
-	start();
+	ASSERT_TRUE(start());
 	const bool ok = type_at(IN, 1, "in.bin\r") && type_at(OUT, 1, "out\x1a.txt\r") &&
 			type_at(OUT, 2, "x.txt\r") && wait_for(DONE);
 	EXPECT_EQ(finish(ok), 0);
