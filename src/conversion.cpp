@@ -7,20 +7,19 @@
 
 int convert(std::FILE *console_in, std::FILE *console_out, std::FILE *errors)
 {
-	std::FILE *in = ask_input_file(console_in, console_out);
-	if (!in)
+	input_file in;
+	if (!ask_input_file(console_in, console_out, in))
 		return 1;
-	const input_mark mark = mark_input(in);
 	file_name out_name;
 	std::FILE *out = ask_output_file(console_out, in, out_name);
 	if (!out) {
-		std::fclose(in);
+		std::fclose(in.stream);
 		return 1;
 	}
 
-	int result = input_went(in, mark) ? LISTING_READ_FAILED : write_listing(in, out);
+	int result = input_went(in) ? LISTING_READ_FAILED : write_listing(in.stream, out);
 	int problem;
-	if (!close_input(in, mark, problem))
+	if (!close_input(in, problem))
 		result |= LISTING_READ_FAILED;
 	if (!close_output(out, out_name, problem))
 		result |= LISTING_WRITE_FAILED;

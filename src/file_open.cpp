@@ -4,46 +4,48 @@
 #include <cerrno>
 #include <cstring>
 
-const char *problem_text(int problem)
-{
-	switch (problem) {
-	case PROBLEM_MAY_BE_INPUT:
-		return "it is or may be the input";
-	case PROBLEM_STANDARD_STREAM:
-		return "it is or may be the file behind standard input, output or error";
-	case PROBLEM_HELD:
-		return "another run is writing it";
-	case PROBLEM_REMOVED:
-		return "it was removed, replaced or detached while it was written";
-	case PROBLEM_CHANGED:
-		return "it changed while it was read";
-	default:
-		return std::strerror(problem);
-	}
-}
+#include "platform_console.h"
+#include "platform_files.h"
+#include "streams.h"
 
-// The listing writer reads and writes whole blocks of its own; without a
-// stream buffer each is one system call, with no copy in between. Should
-// this fail, the stream simply stays buffered.
-static void unbuffer(std::FILE *f)
-{
-	static_cast<void>(std::setvbuf(f, nullptr, _IONBF, 0));
-}
-
-std::FILE *open_input(const file_name &name, int &problem)
+bool open_input(const file_name &name, input_file &in, int &problem)
 {
 	std::FILE *f = open_for_reading(name);
 	if (!f) {
 		problem = errno;
-		return nullptr;
+		return false;
 	}
-	if (is_folder(f)) {
+	if (!facts_of(f, in.at_open)) {
+		problem = errno;
+		std::fclose(f);
+		return false;
+	}
+	if (in.at_open.kind == KIND_FOLDER) {
 		std::fclose(f);
 		problem = EISDIR;
-		return nullptr;
+		return false;
 	}
 	unbuffer(f);
-	return f;
+	in.stream = f;
+	return true;
+}
+
+bool open_standard_input(input_file &in, bool closed, int &problem)
+{
+	if (closed || !facts_of(stdin, in.at_open)) {
+		problem = EBADF;
+		return false;
+	}
+	set_binary(stdin);
+	unbuffer(stdin);
+	in.stream = stdin;
+	return true;
+}
+
+bool is_names_pipe(const input_file &in)
+{
+	file_facts names;
+	return in.at_open.kind == KIND_PIPE && facts_of_standard_stream(0, names) && same_file(in.at_open, names);
 }
 
 // The first block of a file is compared.
@@ -61,139 +63,140 @@ static unsigned char kept_block[COMPARED_BLOCK], output_block[COMPARED_BLOCK];
 // only the sizes can tell: the same size is taken for the same file. An
 // empty `kept` loses nothing (nor can a view that says it is empty be
 // compared).
-static bool may_hold(std::FILE *out, std::FILE *kept)
+static bool may_hold(std::FILE *out, const file_facts &out_facts, std::FILE *kept, const file_facts &kept_facts)
 {
-	const long long size = regular_file_size(kept);
+	const long long size = kept_facts.kind == KIND_REGULAR ? kept_facts.size : -1;
 	if (size <= 0)
 		return false;
 	const long long block = static_cast<long long>(COMPARED_BLOCK);
 	const std::size_t n = static_cast<std::size_t>(size < block ? size : block);
 	if (!read_at(kept, kept_block, n, 0) || !read_at(out, output_block, n, 0))
-		return regular_file_size(out) == size;
+		return out_facts.size == size;
 	return std::memcmp(kept_block, output_block, n) == 0;
 }
 
-// The regular files behind standard input, output and error are kept as
-// the input is: the file of names, the log of the dialogue.
-static bool may_hold_a_standard_stream(std::FILE *out)
+// The files and pipes behind standard input, output and error are kept as
+// the input is: the file of names, the log of the dialogue. A standard
+// stream closed at the start may now be `out` itself, which is no reason.
+static bool may_be_a_standard_stream(std::FILE *out, const file_facts &out_facts)
 {
-	for (std::FILE *stream : {stdin, stdout, stderr})
-		if (fileno(stream) != fileno(out) && may_hold(out, stream))
+	std::FILE *const streams[] = {stdin, stdout, stderr};
+	for (int which = 0; which <= 2; ++which) {
+		std::FILE *stream = streams[which];
+		file_facts facts;
+		if (fileno(stream) == fileno(out) || !facts_of_standard_stream(which, facts))
+			continue;
+		if (may_be_same(out_facts, facts) || may_hold(out, out_facts, stream, facts))
 			return true;
+	}
 	return false;
 }
 
-// Why the open output `f` must be left as it is: neither the input nor one
-// of the console's streams, nor being written by another run; locked from
-// here on.
-static int refusal(std::FILE *f, std::FILE *input)
+// Why the open output `f` must be left as it is: neither the input nor,
+// but for standard output itself, one of the console's streams, nor being
+// written by another run; locked from here on. `facts` are its own.
+static int refusal(std::FILE *f, const input_file &input, bool standard_output, file_facts &facts)
 {
-	if (!lock_output(f))
-		return PROBLEM_HELD;
-	if (is_folder(f))
-		return EISDIR;
-	if (may_be_same_file(f, input) || may_hold(f, input))
+	if (!facts_of(f, facts))
 		return PROBLEM_MAY_BE_INPUT;
-	if (may_be_standard_stream(f) || may_hold_a_standard_stream(f))
+	if (!lock_output(f, facts))
+		return PROBLEM_HELD;
+	if (facts.kind == KIND_FOLDER)
+		return EISDIR;
+	if (may_be_same(facts, input.at_open) || may_hold(f, facts, input.stream, input.at_open))
+		return PROBLEM_MAY_BE_INPUT;
+	if (!standard_output && may_be_a_standard_stream(f, facts))
 		return PROBLEM_STANDARD_STREAM;
 	return 0;
+}
+
+// The output `f` just opened (null when it did not open), unless refused.
+static std::FILE *unless_refused(std::FILE *f, const input_file &input, file_facts &facts, int &problem)
+{
+	if (!f) {
+		problem = errno;
+		return nullptr;
+	}
+	problem = refusal(f, input, false, facts);
+	if (!problem)
+		return f;
+	std::fclose(f);
+	return nullptr;
 }
 
 // Opened without truncating, so that nothing is lost before the checks;
 // emptied only then. Binary mode: the listing writes its own CR LF, which
 // no text mode may double.
-std::FILE *open_output(const file_name &name, std::FILE *input, int &problem)
+std::FILE *open_output(const file_name &name, const input_file &input, int &problem)
 {
-	std::FILE *f = open_for_writing(name);
-	if (!f) {
+	file_facts facts;
+	std::FILE *f = unless_refused(open_for_writing(name), input, facts, problem);
+	if (f && !truncate_to_empty(f, facts)) {
 		problem = errno;
-		return nullptr;
-	}
-	problem = refusal(f, input);
-	if (!problem && !truncate_to_empty(f))
-		problem = errno;
-	if (problem) {
 		std::fclose(f);
 		return nullptr;
 	}
-	unbuffer(f);
+	if (f)
+		unbuffer(f);
 	return f;
 }
 
-std::FILE *open_replaced(const file_name &name, std::FILE *input, int &problem)
+std::FILE *open_replaced(const file_name &name, const input_file &input, int &problem)
 {
-	std::FILE *f = open_to_check(name);
-	if (!f) {
-		problem = errno;
-		return nullptr;
-	}
-	problem = refusal(f, input);
-	if (problem) {
-		std::fclose(f);
-		return nullptr;
-	}
-	return f;
+	file_facts facts;
+	return unless_refused(open_to_check(name), input, facts, problem);
 }
 
-std::FILE *open_standard_input()
+bool take_standard_output(const input_file &input, bool closed, int &problem)
 {
-	set_binary(stdin);
-	unbuffer(stdin);
-	return stdin;
-}
-
-// Another standard stream on the same file is no reason to refuse: the
-// user asked for standard output.
-std::FILE *open_standard_output(std::FILE *input, int &problem)
-{
-	set_binary(stdout);
-	if (!lock_output(stdout))
-		problem = PROBLEM_HELD;
-	else if (may_be_same_file(stdout, input) || may_hold(stdout, input))
-		problem = PROBLEM_MAY_BE_INPUT;
-	else
-		problem = 0;
+	file_facts facts;
+	problem = closed ? EBADF : refusal(stdout, input, true, facts);
 	if (problem)
-		return nullptr;
+		return false;
+	set_binary(stdout);
 	unbuffer(stdout);
-	return stdout;
-}
-
-bool is_names_pipe(std::FILE *in)
-{
-	return is_standard_input_pipe(in);
-}
-
-input_mark mark_input(std::FILE *in)
-{
-	input_mark m{};
-	m.regular = regular_file_state(in, m.at_open);
-	return m;
+	return true;
 }
 
 // Shorter now, or its first byte gone: a mount may still give the size it
 // had before.
-bool input_went(std::FILE *in, const input_mark &mark)
+bool input_went(const input_file &in)
 {
-	if (!mark.regular || mark.at_open.size <= 0)
+	if (in.at_open.kind != KIND_REGULAR || in.at_open.size <= 0)
 		return false;
+	file_facts now;
 	unsigned char first;
-	return regular_file_size(in) < mark.at_open.size || !read_at(in, &first, 1, 0);
+	return !facts_of(in.stream, now) || now.size < in.at_open.size || !read_at(in.stream, &first, 1, 0);
 }
 
 // Read to its end, a regular input is as it was when it was opened, or its
 // listing is of no one state of it.
-bool close_input(std::FILE *in, const input_mark &mark, int &problem)
+bool close_input(input_file &in, int &problem)
 {
-	file_state now;
+	const file_facts &was = in.at_open;
+	file_facts now;
 	problem = 0;
-	if (mark.regular && (!regular_file_state(in, now) || now.size != mark.at_open.size ||
-			     now.modified_seconds != mark.at_open.modified_seconds ||
-			     now.modified_nanoseconds != mark.at_open.modified_nanoseconds))
+	if (was.kind == KIND_REGULAR &&
+	    (!facts_of(in.stream, now) || now.size != was.size || now.modified_seconds != was.modified_seconds ||
+	     now.modified_nanoseconds != was.modified_nanoseconds))
 		problem = PROBLEM_CHANGED;
-	if (std::fclose(in) != 0 && !problem)
-		problem = errno ? errno : EIO;
+	errno = 0;
+	if (std::fclose(in.stream) != 0 && !problem)
+		problem = stream_problem();
+	in.stream = nullptr;
 	return problem == 0;
+}
+
+// A regular file must still be reached by its name; anything else (a
+// device, a FIFO) holds no listing that could be lost.
+static bool reached(std::FILE *out, const file_name &name)
+{
+	file_facts opened;
+	if (!facts_of(out, opened))
+		return false;
+	if (opened.kind != KIND_REGULAR)
+		return true;
+	return !opened.removed && same_file(facts_of_name(name, true), opened);
 }
 
 // Whatever the stream still holds is flushed first, so that its failure
@@ -201,11 +204,10 @@ bool close_input(std::FILE *in, const input_mark &mark, int &problem)
 bool close_output(std::FILE *out, const file_name &name, int &problem)
 {
 	problem = 0;
-	if (std::fflush(out) != 0 || std::ferror(out))
-		problem = errno ? errno : EIO;
-	else if (is_removed(out) || !name_reaches(name, out))
+	if (flush_stream(out, problem) && !reached(out, name))
 		problem = PROBLEM_REMOVED;
-	if (std::fclose(out) != 0 && !problem)
-		problem = errno;
+	int closing = 0;
+	if (!close_stream(out, closing) && !problem)
+		problem = closing;
 	return problem == 0;
 }

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "listing_run.h"
-#include "platform.h"
+#include "platform_console.h"
+#include "platform_signals.h"
+#include "streams.h"
 
 static const char usage[] = "usage: bytepack-listing [--] INPUT OUTPUT\n";
 
@@ -45,38 +47,40 @@ static call read_call(const std::vector<std::string> &args, std::vector<std::str
 	return names.size() == 2 ? CALL_LIST : CALL_WRONG;
 }
 
-// Standard output is closed here, so that a failed write of it (the help,
-// the version, a listing on it) turns into a failed run.
-static int close_standard_output(int status)
+// Standard output is closed here, so that a failed write of the help or
+// the version turns into a failed run, as does one that was closed.
+static int close_standard_output(bool closed)
 {
-	if (std::fflush(stdout) != 0 || std::ferror(stdout) || std::fclose(stdout) != 0) {
-		std::fprintf(stderr, "bytepack-listing: cannot write standard output: %s\n",
-			     std::strerror(errno));
-		return 1;
-	}
-	return status;
+	int problem = EBADF;
+	if (close_stream(stdout, problem) && !closed)
+		return 0;
+	std::fprintf(stderr, "bytepack-listing: cannot write standard output: %s\n", std::strerror(problem));
+	return 1;
 }
 
+// A standard stream the program was started without stays closed to
+// every file the run opens; standard output is closed by the run itself
+// when it is the output, and else never used.
 int main(int argc, char **argv)
 {
 	ignore_write_signals();
+	bool closed[3];
+	reserve_standard_streams(closed);
 	name_form form;
 	std::vector<std::string> names;
-	int status = 0;
 	switch (read_call(command_arguments(argc, argv, form), names)) {
 	case CALL_HELP:
 		std::fputs(usage, stdout);
 		std::fputs(help, stdout);
-		break;
+		return close_standard_output(closed[1]);
 	case CALL_VERSION:
 		std::fputs("bytepack-listing " BYTEPACK_VERSION "\n", stdout);
-		break;
+		return close_standard_output(closed[1]);
 	case CALL_WRONG:
 		std::fputs(usage, stderr);
 		return 2;
 	case CALL_LIST:
-		status = list_file({names[0].c_str(), form}, {names[1].c_str(), form}, stderr);
 		break;
 	}
-	return close_standard_output(status);
+	return list_file({names[0].c_str(), form}, {names[1].c_str(), form}, {closed[0], closed[1]}, stderr);
 }

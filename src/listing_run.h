@@ -5,14 +5,21 @@
 
 #include <cstdio>
 
-#include "platform.h"
+#include "file_name.h"
+
+// Which standard streams the program was started without (closed).
+struct closed_streams {
+	bool in, out;
+};
 
 // Lists `input` into `output` ("-" for standard input and output). A
 // regular or missing output is written as a new file beside it and renamed
-// onto it once whole and closed; any other kind (a device, a FIFO) is
-// written in place. Every refusal of the dialogue holds. Says nothing on
-// success; a failure puts one line on `errors` naming the program, the
-// file and the reason. Returns the exit status, 0 or 1.
-int list_file(const file_name &input, const file_name &output, std::FILE *errors);
+// onto it once whole and closed; where that cannot be (a device, a FIFO,
+// a folder that takes no new file, an output that cannot be renamed onto),
+// it is written in place. Every refusal of the dialogue holds. Says
+// nothing on success; a failure puts one line on `errors` naming the
+// program, the file and the reason. Standard output, as the output, is
+// closed here. Returns the exit status, 0 or 1.
+int list_file(const file_name &input, const file_name &output, closed_streams closed, std::FILE *errors);
 
 #endif

@@ -3,7 +3,8 @@
 #include <cstdio>
 
 #include "conversion.h"
-#include "platform.h"
+#include "platform_signals.h"
+#include "streams.h"
 
 int main()
 {
@@ -12,10 +13,8 @@ int main()
 	// Standard output is closed here, so that a failed write of the
 	// dialogue turns into a failed run rather than a lost message; the
 	// reason goes where the dialogue is not.
-	bool dialogue_lost = std::fflush(stdout) != 0 || std::ferror(stdout);
-	if (std::fclose(stdout) != 0)
-		dialogue_lost = true;
-	if (dialogue_lost) {
+	int problem;
+	if (!close_stream(stdout, problem)) {
 		std::fputs("ERROR - Cannot write standard output\n", stderr);
 		status = 1;
 	}

@@ -2,7 +2,19 @@
 #ifndef BYTEPACK_NAME_READER_H
 #define BYTEPACK_NAME_READER_H
 
-#include "platform.h"
+#include <cstddef>
+
+#include "file_name.h"
+#include "platform_console.h"
+
+// The name field: a name of at most 63 bytes and its terminating NUL.
+constexpr std::size_t NAME_FIELD_SIZE = 64;
+
+// A name as typed at a prompt: its bytes and how they are to be opened.
+struct typed_name {
+	char bytes[NAME_FIELD_SIZE];
+	name_form form;
+};
 
 enum name_result {
 	NAME_READ,     // the field holds a name that may be opened

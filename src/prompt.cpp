@@ -30,22 +30,22 @@ static bool prompt_for_name(const char *prompt, std::FILE *console_out)
 	}
 }
 
-std::FILE *ask_input_file(std::FILE *console_in, std::FILE *console_out)
+bool ask_input_file(std::FILE *console_in, std::FILE *console_out, input_file &in)
 {
 	console_source_open(console, console_in);
 	while (prompt_for_name(input_prompt, console_out)) {
 		int problem;
-		if (std::FILE *f = open_input({name.bytes, name.form}, problem)) {
-			if (!is_names_pipe(f))
-				return f;
-			std::fclose(f);
+		if (open_input({name.bytes, name.form}, in, problem)) {
+			if (!is_names_pipe(in))
+				return true;
+			std::fclose(in.stream);
 		}
 		std::fputs(open_error, console_out);
 	}
-	return nullptr;
+	return false;
 }
 
-std::FILE *ask_output_file(std::FILE *console_out, std::FILE *input, file_name &opened)
+std::FILE *ask_output_file(std::FILE *console_out, const input_file &input, file_name &opened)
 {
 	while (prompt_for_name(output_prompt, console_out)) {
 		int problem;
