@@ -28,6 +28,13 @@ static file_kind kind_of_mode(mode_t mode)
 	return KIND_OTHER;
 }
 
+// The run's user, or root, who may act as any owner.
+static bool owned_by_this_user(uid_t owner)
+{
+	static const uid_t user = geteuid();
+	return owner == user || user == 0;
+}
+
 // (macOS names the modification time st_mtimespec; CMake finds which.)
 static file_facts facts_of_stat(const struct stat &st)
 {
@@ -48,7 +55,7 @@ static file_facts facts_of_stat(const struct stat &st)
 	f.modified_nanoseconds = static_cast<long>(t.tv_nsec);
 	f.removed = f.kind == KIND_REGULAR && st.st_nlink == 0;
 	f.sticky = f.kind == KIND_FOLDER && (st.st_mode & S_ISVTX);
-	f.owned = st.st_uid == geteuid() || geteuid() == 0;
+	f.owned = owned_by_this_user(st.st_uid);
 	return f;
 }
 

@@ -46,7 +46,7 @@ static void time_and_size(file_facts &f, const LARGE_INTEGER &written, long long
 // emptying could destroy. A file on disk is looked at through the calls
 // that Wine answers for the standard handles too; what none tells leaves
 // its identity unknown, which the compares take for any file.
-static bool facts_of_handle(HANDLE h, file_facts &f)
+static bool facts_of_handle(HANDLE h, file_facts &f, bool link_itself = false)
 {
 	f = file_facts{};
 	if (h == INVALID_HANDLE_VALUE || h == nullptr) {
@@ -77,6 +77,8 @@ static bool facts_of_handle(HANDLE h, file_facts &f)
 	    GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard)) {
 		if (standard.Directory || (basic.FileAttributes & FILE_ATTRIBUTE_DIRECTORY))
 			f.kind = KIND_FOLDER;
+		else if (link_itself && (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+			f.kind = KIND_LINK;
 		time_and_size(f, basic.LastWriteTime, standard.EndOfFile.QuadPart);
 		// Deleted while open, where the system lets it be: its last link
 		// gone, or its removal waiting for the last handle's close.
@@ -111,7 +113,7 @@ file_facts facts_of_name(const file_name &name, bool follow_link)
 	file_facts facts;
 	if (h == INVALID_HANDLE_VALUE)
 		return facts;
-	if (!facts_of_handle(h, facts))
+	if (!facts_of_handle(h, facts, !follow_link))
 		facts = file_facts{};
 	CloseHandle(h);
 	return facts;

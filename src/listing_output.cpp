@@ -22,7 +22,7 @@ static bool can_be_replaced(const file_name &name, const std::string &folder)
 	const file_facts placed = facts_of_name(name, false);
 	const std::string folder_name = folder_to_open(folder);
 	const file_facts parent = facts_of_name({folder_name.c_str(), name.form}, true);
-	if (placed.kind == KIND_MISSING || parent.kind != KIND_FOLDER)
+	if (parent.kind != KIND_FOLDER)
 		return true;
 	if (placed.mount != parent.mount)
 		return false;
@@ -86,7 +86,8 @@ bool open_listing_output(listing_output &out, const file_name &name, const input
 		problem = EISDIR;
 		return false;
 	}
-	if ((target.kind != KIND_REGULAR && target.kind != KIND_MISSING) || !can_be_replaced(name, folder))
+	if ((target.kind != KIND_REGULAR && target.kind != KIND_MISSING) ||
+	    (target.kind == KIND_REGULAR && !can_be_replaced(name, folder)))
 		return open_in_place(out, name, input, problem);
 	return open_replaced_output(out, name, target, input, problem);
 }

@@ -1,10 +1,16 @@
 // bytepack-listing from end to end: the listing of any path into any
 // path, each refusal and failure in one line with every file kept, the
 // signals that end a run midway, a killed run's leftover, the call itself.
+#include <chrono>
 #include <csignal>
 #include <map>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "console_texts.h"
 #include "fed_input.h"
@@ -16,8 +22,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A file of the user's whose name merely ends as a new file's does.
-const std::string STRANGER = "notes" + LEFTOVER;
+// Files of the user's whose names merely end as a new file's do: one
+// that no output's new file is named, and a listing asked for under the
+// name that the new file of "user.txt" would have.
+const std::string STRANGER = "notes" + LEFTOVER, USER_LISTING = ".user.txt" + LEFTOVER;
 
 class E2eListingTest : public ProgramTest {
 protected:
@@ -26,6 +34,7 @@ protected:
 		ProgramTest::SetUp();
 		use_input(1001, 21);
 		write_file(work / STRANGER, "the user's notes");
+		write_file(work / USER_LISTING, "0x0001,\r\n");
 	}
 	run_result list(const std::vector<std::string> &args, run_options opt = {}, const std::string &stdin_bytes = "")
 	{
@@ -38,9 +47,9 @@ protected:
 		return tree_of(work);
 	}
 	// A run that made the listing of `data` at `output`, said nothing and
-	// left no new file beside it but those of `others` (another run's);
-	// the user's file that is named like one is kept.
-	void expect_listed(const run_result &r, const fs::path &output, const std::string &others = STRANGER)
+	// left no new file beside it but those of `others` (other runs');
+	// the user's files that are named like one are kept.
+	void expect_listed(const run_result &r, const fs::path &output, const std::set<std::string> &others = {})
 	{
 		EXPECT_EQ(r.status, 0);
 		EXPECT_EQ(r.out, "");
@@ -49,9 +58,10 @@ protected:
 		for (const std::string &name : files_in(work / output.parent_path())) {
 			const bool new_file = name.size() > LEFTOVER.size() &&
 					      name.compare(name.size() - LEFTOVER.size(), LEFTOVER.size(), LEFTOVER) == 0;
-			EXPECT_FALSE(new_file && name != STRANGER && name != others) << name;
+			EXPECT_FALSE(new_file && name != STRANGER && name != USER_LISTING && !others.count(name)) << name;
 		}
 		EXPECT_EQ(read_file(work / STRANGER), "the user's notes");
+		EXPECT_EQ(read_file(work / USER_LISTING), "0x0001,\r\n");
 	}
 	// A run that failed with status 1 and the one line `line` (the reason
 	// after `because`, where a Windows build words it otherwise), and left
@@ -273,33 +283,315 @@ TEST_F(E2eListingTest, ASignalMidwayLeavesNoFileBehind)
 		EXPECT_EQ(r.status, 128 + sig);
 		EXPECT_EQ(r.err, "");
 		fs::remove(work / "in.pipe");
-		EXPECT_EQ(tree(), (std::map<std::string, std::string>{
-					  {"in.bin", data}, {"out.txt", "an old listing"}, {STRANGER, "the user's notes"}}));
+		EXPECT_EQ(tree(), (std::map<std::string, std::string>{{"in.bin", data},
+								       {"out.txt", "an old listing"},
+								       {STRANGER, "the user's notes"},
+								       {USER_LISTING, "0x0001,\r\n"}}));
 	}
 }
 
-// What a killed run left is removed by the next run into the folder; the
-// new file of a run still listing is not.
-TEST_F(E2eListingTest, LeftoversGoButARunningListingKeepsItsFile)
+// What a killed run left beside its output goes with the next run into
+// that output, and with nothing else: a run into another output leaves
+// it, and the new file of a run still listing is never taken.
+TEST_F(E2eListingTest, AKilledRunsLeftoverGoesWithTheNextRunIntoItsOutput)
 {
 	use_input(1 << 20, 25);
-	write_file(work / (".killed.txt" + LEFTOVER), "0x1234,\r\n0x56");
+	const std::string killed = new_file_of("killed.txt"), held_file = new_file_of("held.txt");
+	write_file(work / killed, "0x1234,\r\n0x56");
 	fed_input fifo(work / "in.pipe");
 	live_program held;
 	ASSERT_TRUE(start_held(held, LISTING_PROGRAM, fifo, "held.txt", root));
-	const fs::path held_file = work / new_file_of("held.txt");
 
-	expect_listed(list({"in.bin", "out.txt"}), "out.txt", new_file_of("held.txt"));
+	expect_listed(list({"in.bin", "out.txt"}), "out.txt", {killed, held_file});
+	EXPECT_EQ(read_file(work / killed), "0x1234,\r\n0x56");
+	expect_listed(list({"in.bin", "killed.txt"}), "killed.txt", {held_file});
+	EXPECT_FALSE(fs::exists(work / killed));
 
-	EXPECT_FALSE(fs::exists(work / (".killed.txt" + LEFTOVER)));
-	EXPECT_TRUE(fs::exists(held_file));
+	EXPECT_TRUE(fs::exists(work / held_file));
 	EXPECT_TRUE(fifo.feed(data.substr(LISTING_BLOCK)));
 	fifo.end();
 	const run_result r = finish_program(held);
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.err, "");
 	EXPECT_TRUE(same_bytes(read_file(work / "held.txt"), reference_listing(data)));
-	EXPECT_FALSE(fs::exists(held_file));
+	EXPECT_FALSE(fs::exists(work / held_file));
+}
+
+// What a test needs of the machine: root, to act as another user or to
+// mount; Linux's loader, to take a file system's locks away; a native
+// program, which sees a symbolic link or a mount as Linux shows it.
+enum machine_need { NEEDS_NOTHING, NEEDS_ROOT, NEEDS_NO_LOCKS, NEEDS_NATIVE, NEEDS_NATIVE_ROOT };
+
+// Why the machine or the build under test cannot take `need`, or "".
+std::string lacks(machine_need need, bool another_user)
+{
+	if (testing_windows_build() && (another_user || need == NEEDS_NO_LOCKS))
+		return "Wine runs only as the owner of its prefix, and takes locks of its own";
+	if (testing_windows_build() && (need == NEEDS_NATIVE || need == NEEDS_NATIVE_ROOT))
+		return "Wine shows a symbolic link as the file it leads to, and a mount point as a file";
+	if (need == NEEDS_NATIVE_ROOT)
+		need = NEEDS_ROOT;
+	if ((need == NEEDS_ROOT || another_user) && geteuid() != 0)
+		return "the test must be root to act as another user";
+#ifndef BYTEPACK_NO_LOCKS
+	if (need == NEEDS_NO_LOCKS)
+		return "no way to take the locks away here (Linux's loader, natively)";
+#endif
+	return "";
+}
+
+struct unusable_name_case {
+	const char *what;
+	std::string input;
+	void (*make)(const fs::path &folder, const fs::path &pending);
+	machine_need need;
+	bool as_nobody; // the run is another user's than the pending name's
+};
+
+// The new file's own name beside "a.txt" taken by something no run may
+// remove: a folder, a symbolic link, the input itself, a file on a file
+// system whose locks fail (no run can tell that it is not held), another
+// user's file in a sticky folder. It is kept as it is, and the output is
+// listed all the same, through a new file of another name; nothing else
+// is left beside it.
+TEST_F(E2eListingTest, ANewFilesNameThatCannotBeUsedNeverBlocksTheOutput)
+{
+	fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+	const unusable_name_case cases[] = {
+		{"a folder", "in.bin", [](const fs::path &, const fs::path &p) {
+			 fs::create_directory(p);
+			 write_file(p / "kept", "kept");
+		 }, NEEDS_NOTHING, false},
+		{"a symbolic link", "in.bin", [](const fs::path &d, const fs::path &p) {
+			 write_file(d / "target.txt", "the link's target");
+			 fs::create_symlink("target.txt", p);
+		 }, NEEDS_NATIVE, false},
+		{"the input itself", new_file_of("a.txt"), [](const fs::path &, const fs::path &) {}, NEEDS_NOTHING,
+		 false},
+		{"a file on a file system without locks", "in.bin",
+		 [](const fs::path &, const fs::path &p) { write_file(p, "0x12"); }, NEEDS_NO_LOCKS, false},
+		{"another user's file in a sticky folder", "in.bin", [](const fs::path &d, const fs::path &p) {
+			 write_file(p, "0x12");
+			 ASSERT_EQ(chown(p.c_str(), 1234, 1234), 0);
+			 fs::permissions(d, fs::perms::all | fs::perms::sticky_bit);
+		 }, NEEDS_ROOT, true},
+	};
+	std::string skipped;
+	for (const auto &c : cases) {
+		const std::string why = lacks(c.need, c.as_nobody);
+		if (!why.empty()) {
+			skipped += std::string("; ") + c.what + ": " + why;
+			continue;
+		}
+		SCOPED_TRACE(c.what);
+		const fs::path folder = work / "sub";
+		fs::remove_all(folder);
+		fs::create_directory(folder);
+		write_file(folder / c.input, data);
+		c.make(folder, folder / new_file_of("a.txt"));
+		const auto before = tree_of(folder);
+		run_options opt;
+		opt.program = LISTING_PROGRAM;
+		opt.args = {"sub/" + c.input, "sub/a.txt"};
+		opt.as_nobody = c.as_nobody;
+		if (c.need == NEEDS_NO_LOCKS) {
+#ifdef BYTEPACK_NO_LOCKS
+			opt.environment = {"LD_PRELOAD=" BYTEPACK_NO_LOCKS};
+#endif
+		}
+		const run_result r = run("", opt);
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.err, "");
+		auto after = before;
+		after["a.txt"] = reference_listing(data);
+		EXPECT_EQ(tree_of(folder), after);
+	}
+	if (!skipped.empty())
+		GTEST_SKIP() << "not tried" << skipped;
+}
+
+struct in_place_case {
+	const char *what;
+	void (*make)(const fs::path &folder, mounts &m);
+	machine_need need;
+	bool as_nobody;
+};
+
+// Where the folder takes no new file or the output cannot be renamed onto,
+// it is written in place, as cp, the shell's > and the dialogue write it:
+// a writable output in a folder its user may not add to, another user's
+// writable file in a sticky folder, a file mounted over the output.
+TEST_F(E2eListingTest, AnOutputThatCannotBeReplacedIsWrittenInPlace)
+{
+	fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+	const in_place_case cases[] = {
+		{"a folder that takes no new file", [](const fs::path &d, mounts &) {
+			 fs::permissions(d / "out.txt", fs::perms::all);
+			 fs::permissions(d, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+						    fs::perms::others_read | fs::perms::others_exec);
+		 }, NEEDS_ROOT, true},
+		{"another user's file in a sticky folder", [](const fs::path &d, mounts &) {
+			 fs::permissions(d / "out.txt", fs::perms::all);
+			 ASSERT_EQ(chown((d / "out.txt").c_str(), 1234, 1234), 0);
+			 fs::permissions(d, fs::perms::all | fs::perms::sticky_bit);
+		 }, NEEDS_ROOT, true},
+		{"a file mounted over it", [](const fs::path &d, mounts &m) {
+			 write_file(d / "mounted.txt", "another old listing");
+			 if (!m.bind(d / "mounted.txt", d / "out.txt"))
+				 GTEST_SKIP() << m.why;
+		 }, NEEDS_NATIVE_ROOT, false},
+	};
+	std::string skipped;
+	for (const auto &c : cases) {
+		const std::string why = lacks(c.need, c.as_nobody);
+		if (!why.empty()) {
+			skipped += std::string("; ") + c.what + ": " + why;
+			continue;
+		}
+		SCOPED_TRACE(c.what);
+		const fs::path folder = work / "sub";
+		fs::remove_all(folder);
+		fs::create_directory(folder);
+		write_file(folder / "out.txt", "an old listing");
+		mounts m;
+		c.make(folder, m);
+		run_options opt;
+		opt.program = LISTING_PROGRAM;
+		opt.args = {"in.bin", "sub/out.txt"};
+		opt.as_nobody = c.as_nobody;
+		const run_result r = run("", opt);
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.err, "");
+		EXPECT_TRUE(same_bytes(read_file(folder / "out.txt"), reference_listing(data)));
+		for (const std::string &name : files_in(folder))
+			EXPECT_EQ(name.find(LEFTOVER), std::string::npos) << name;
+	}
+	if (!skipped.empty())
+		GTEST_SKIP() << "not tried" << skipped;
+}
+
+struct stream_case {
+	const char *what;
+	std::vector<std::string> args;
+	run_options opt;
+	std::string line; // the one line on standard error after "cannot ", or "" for a listing into out.txt
+	bool closes;      // closes a standard descriptor, which Wine takes for its own
+};
+
+run_options with(void (*set)(run_options &))
+{
+	run_options opt;
+	set(opt);
+	return opt;
+}
+
+// The standard streams: one closed and unused is no error; "-" on a closed
+// one, or one that fails, is one line naming that stream; an empty output
+// name names no file.
+TEST_F(E2eListingTest, StandardStreamsAndTheirFailures)
+{
+	const stream_case cases[] = {
+		{"standard output closed, the listing into a file", {"in.bin", "out.txt"},
+		 with([](run_options &o) { o.close_stdout = true; }), "", true},
+		{"'-' with standard input closed", {"-", "out.txt"},
+		 with([](run_options &o) { o.close_stdin = true; }),
+		 "read standard input: Bad file descriptor", true},
+		{"'-' with standard output closed", {"in.bin", "-"},
+		 with([](run_options &o) { o.close_stdout = true; }),
+		 "write standard output: Bad file descriptor", true},
+		{"'-' on a full device", {"in.bin", "-"},
+		 with([](run_options &o) { o.stdout_path = "/dev/full"; }),
+		 "write standard output: No space left on device", false},
+		{"'-' on a pipe without a reader", {"in.bin", "-"},
+		 with([](run_options &o) { o.stdout_broken_pipe = true; }), "write standard output: Broken pipe",
+		 false},
+		{"an empty output name", {"in.bin", ""}, run_options{}, "write output '': No such file or directory",
+		 false},
+	};
+	for (const auto &c : cases) {
+		if ((c.closes && testing_windows_build()) || (c.opt.stdout_path == "/dev/full" && !fs::exists("/dev/full")))
+			continue;
+		SCOPED_TRACE(c.what);
+		fs::remove(work / "out.txt");
+		if (c.line.empty()) {
+			expect_listed(list(c.args, c.opt), "out.txt");
+			continue;
+		}
+		const auto before = tree();
+		const std::string because = c.line.substr(c.line.find(": ") + 2);
+		expect_failed(list(c.args, c.opt), c.line.substr(0, c.line.find(": ")), because, before);
+	}
+}
+
+// Many runs at once, each into an output of its own in one folder, as a
+// parallel build makes them: none is refused, none sees another's file.
+TEST_F(E2eListingTest, RunsIntoOneFolderNeverHoldEachOtherOff)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "thousands of runs take too long under Wine";
+#ifdef BYTEPACK_EMULATOR
+	GTEST_SKIP() << "thousands of runs take too long through an emulator; how runs share a folder is "
+			"the same on every CPU";
+#endif
+	constexpr int workers = 32, runs = 200;
+	std::vector<std::thread> threads;
+	std::vector<std::string> failures(workers);
+	for (int w = 0; w < workers; ++w) {
+		const fs::path scratch = root / ("worker" + std::to_string(w));
+		fs::create_directory(scratch);
+		threads.emplace_back([&, w, scratch] {
+			for (int i = 0; i < runs && failures[w].empty(); ++i) {
+				run_options opt;
+				opt.program = LISTING_PROGRAM;
+				opt.args = {"in.bin", "out-" + std::to_string(w) + "-" + std::to_string(i) + ".txt"};
+				const run_result r = run_program(work, scratch, "", opt);
+				if (r.status != 0)
+					failures[w] = opt.args[1] + ": " + r.err;
+			}
+		});
+	}
+	for (auto &t : threads)
+		t.join();
+	for (const auto &f : failures)
+		EXPECT_EQ(f, "");
+	EXPECT_EQ(files_in(work).size(), 3u + workers * runs);
+}
+
+// A signal at the moment the run's new file appears, before it holds a
+// line: that file never stays, and the output is the old listing or the
+// new one.
+TEST_F(E2eListingTest, ASignalAsTheNewFileAppearsLeavesNoFileBehind)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "under Wine a signal ends Wine itself, before the program's console handler "
+				"runs";
+	std::vector<std::string> cmd = program_command({}, LISTING_PROGRAM);
+	cmd.insert(cmd.end(), {"in.bin", "out.txt"});
+	std::vector<char *> argv = argv_of(cmd);
+	const std::string pending = (work / new_file_of("out.txt")).string();
+	for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+		SCOPED_TRACE(sig);
+		for (int i = 0; i < 100; ++i) {
+			write_file(work / "out.txt", "an old listing");
+			const pid_t pid = fork();
+			if (pid == 0) {
+				std::signal(SIGPIPE, SIG_DFL);
+				exec_program(work, argv);
+			}
+			ASSERT_GT(pid, 0);
+			// As soon as the new file is there, or a second later.
+			const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+			struct stat st;
+			while (lstat(pending.c_str(), &st) != 0 && std::chrono::steady_clock::now() < deadline) {
+			}
+			signal_child(pid, sig);
+			const int status = wait_exit(pid, std::chrono::seconds(60));
+			ASSERT_TRUE(status == 0 || status == 128 + sig) << status;
+			const std::string out = read_file(work / "out.txt");
+			ASSERT_TRUE(out == "an old listing" || out == reference_listing(data));
+			ASSERT_EQ(files_in(work), (std::set<std::string>{"in.bin", "out.txt", STRANGER, USER_LISTING}));
+		}
+	}
 }
 
 struct call_case {

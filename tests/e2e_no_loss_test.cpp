@@ -3,8 +3,11 @@
 // console's own files and pipes, two runs at once, an output removed while
 // written, and an output pipe whose reader leaves.
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console_texts.h"
@@ -240,11 +243,38 @@ struct went_case {
 	bool lost;                 // bytes went: no line is written
 };
 
+// True once `pid` waits in its open of a FIFO for a reader to come; false
+// after a minute, or where the system does not tell.
+bool waits_for_a_reader(pid_t pid)
+{
+	const std::string wchan = "/proc/" + std::to_string(pid) + "/wchan";
+	for (int i = 0; i < 6000; ++i) {
+		if (read_file(wchan) == "wait_for_partner")
+			return true;
+		std::this_thread::sleep_for(std::chrono::milliseconds(10));
+	}
+	return false;
+}
+
+// The input made `at_open` bytes long then `then` bytes long, in place:
+// the open input is this same file.
+void change_input(const fs::path &input, const std::string &data, const went_case &c)
+{
+	if (c.then == c.at_open)
+		return;
+	ASSERT_EQ(truncate(input.c_str(), static_cast<off_t>(std::min(c.at_open, c.then))), 0);
+	if (c.then > c.at_open)
+		write_file(input, data.substr(0, c.then));
+}
+
 // The last guard: a regular input that had bytes when it was opened and
 // has lost some once the output is emptied was that output by a way no
 // check saw through. The run fails before it writes a line. One that grew
 // is listed as read, and fails as an input that changed while it was
-// read; an input empty when opened has nothing to lose.
+// read; an input empty when opened has nothing to lose. The dialogue is
+// held at its output prompt; bytepack-listing, which writes in place an
+// output it cannot replace, at its open of an output FIFO that has no
+// reader yet.
 TEST_F(E2eNoLossTest, AnInputThatLostBytesOnceTheOutputWasEmptiedFailsTheRun)
 {
 	use_input(1002, 17);
@@ -255,29 +285,49 @@ TEST_F(E2eNoLossTest, AnInputThatLostBytesOnceTheOutputWasEmptiedFailsTheRun)
 		{"grown", 1001, 1002, false},
 		{"empty when opened", 0, 0, false},
 	};
+	const bool fifo_held = !testing_windows_build() && fs::exists("/proc/self/wchan");
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
+		const bool whole = c.then == c.at_open;
+		const std::string listing = c.lost ? "" : reference_listing(data.substr(0, c.then));
+
 		write_file(work / "in.bin", data.substr(0, c.at_open));
 		live_program p;
 		ASSERT_TRUE(start(p));
 		type_into(p, "in.bin\n");
 		ASSERT_TRUE(wait_for_output(p, console(OUT), 1));
-		// In place: the open input is this same file.
-		if (c.then != c.at_open) {
-			const std::string then = data.substr(0, c.then);
-			ASSERT_EQ(truncate((work / "in.bin").c_str(), static_cast<off_t>(std::min(c.at_open, c.then))), 0);
-			if (c.then > c.at_open)
-				write_file(work / "in.bin", then);
-		}
+		change_input(work / "in.bin", data, c);
 		type_into(p, "out.txt\n");
 		const run_result r = finish_program(p);
-		const bool whole = c.then == c.at_open;
 		EXPECT_EQ(r.status, whole ? 0 : 1);
 		EXPECT_EQ(r.out, console(IN + OUT + (whole ? DONE : "")));
 		EXPECT_EQ(r.err, whole ? "" : console(READ_ERROR));
-		EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), c.lost ? "" : reference_listing(data.substr(0, c.then))));
+		EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), listing));
 		fs::remove(work / "out.txt");
+		if (!fifo_held)
+			continue;
+
+		SCOPED_TRACE("bytepack-listing");
+		write_file(work / "in.bin", data.substr(0, c.at_open));
+		ASSERT_EQ(mkfifo((work / "listing.pipe").c_str(), 0600), 0);
+		run_options opt;
+		opt.program = LISTING_PROGRAM;
+		opt.args = {"in.bin", "listing.pipe"};
+		live_program l;
+		ASSERT_TRUE(start(l, root, opt));
+		ASSERT_TRUE(waits_for_a_reader(l.pid));
+		change_input(work / "in.bin", data, c);
+		EXPECT_TRUE(same_bytes(read_file(work / "listing.pipe"), listing));
+		const run_result lr = finish_program(l);
+		EXPECT_EQ(lr.status, whole ? 0 : 1);
+		EXPECT_EQ(lr.err, whole	 ? ""
+				  : c.lost ? "bytepack-listing: cannot write output 'listing.pipe': it is or may be the input\n"
+					   : "bytepack-listing: cannot read input 'in.bin': it changed while it was read\n");
+		fs::remove(work / "listing.pipe");
 	}
+	if (!fifo_held)
+		GTEST_SKIP() << "bytepack-listing not tried: a FIFO is no Windows object, or this system tells "
+				"no process's wait (/proc/PID/wchan)";
 }
 
 // An output removed while it is written, the file or its whole folder,

@@ -332,7 +332,7 @@ TEST_F(E2eViewTest, StandardOutputOntoTheInputThroughAnotherViewIsRefused)
 		opt.append_streams = true;
 		const run_result r = run("", opt);
 		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(r.err, console("bytepack-listing: cannot write output '-': it is or may be the input\n"));
+		EXPECT_EQ(r.err, console("bytepack-listing: cannot write standard output: it is or may be the input\n"));
 		EXPECT_TRUE(same_bytes(read_file(work / real / "in.bin"), data));
 	}
 }

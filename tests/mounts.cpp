@@ -40,6 +40,25 @@ bool mounts::mount(const char *type, const fs::path &at, const std::string &opti
 #endif
 }
 
+bool mounts::bind(const fs::path &from, const fs::path &at)
+{
+	if (geteuid() != 0)
+		return false;
+#ifdef __linux__
+	if (::mount(from.c_str(), at.c_str(), nullptr, MS_BIND, nullptr) != 0) {
+		why = std::string("cannot bind-mount: ") + std::strerror(errno);
+		return false;
+	}
+	points.push_back(at);
+	return true;
+#else
+	(void)from;
+	(void)at;
+	why = "the tests' bind mounts are Linux's";
+	return false;
+#endif
+}
+
 bool mounts::detach(const fs::path &at)
 {
 #ifdef __linux__

@@ -15,6 +15,9 @@ public:
 	// Mounts a file system of `type` (tmpfs, overlay) at `at`; false, with
 	// the reason in `why`, when this machine does not allow it.
 	bool mount(const char *type, const std::filesystem::path &at, const std::string &options);
+	// Mounts the file or folder `from` over `at` as well, as a container's
+	// bind mount does.
+	bool bind(const std::filesystem::path &from, const std::filesystem::path &at);
 	// Detaches the mount at `at` from the tree at once, as umount -l does:
 	// files open on it stay open.
 	bool detach(const std::filesystem::path &at);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -155,7 +156,7 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 {
 	const fs::path in = scratch / "stdin", out = scratch / "stdout", err = scratch / "stderr";
 	write_file(in, input);
-	std::vector<std::string> cmd = program_command({}, opt.program);
+	std::vector<std::string> cmd = program_command(opt.environment, opt.program);
 	cmd.insert(cmd.end(), opt.args.begin(), opt.args.end());
 	std::vector<char *> argv = argv_of(cmd);
 	// The reader leaves before the program starts: its first write meets
@@ -182,10 +183,14 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 		}
 		redirect(opt.stderr_path.empty() ? err : fs::path(opt.stderr_path), 2,
 			 O_WRONLY | O_CREAT | (opt.append_streams && !opt.stderr_path.empty() ? O_APPEND : O_TRUNC));
+		if (opt.close_stdin)
+			close(0);
 		if (opt.close_stdout)
 			close(1);
 		if (opt.close_stderr)
 			close(2);
+		if (opt.as_nobody && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+			_exit(125);
 		if (opt.file_size_limit >= 0) {
 			// Under Wine, SIGXFSZ would reach Wine's own processes (its
 			// server among them), which leave it at its default action;
@@ -246,7 +251,7 @@ bool start_program(const fs::path &work, const fs::path &scratch, live_program &
 	}
 	// A program that has ended must fail our writes, not end the tests.
 	std::signal(SIGPIPE, SIG_IGN);
-	std::vector<std::string> cmd = program_command({}, opt.program);
+	std::vector<std::string> cmd = program_command(opt.environment, opt.program);
 	cmd.insert(cmd.end(), opt.args.begin(), opt.args.end());
 	std::vector<char *> argv = argv_of(cmd);
 	const pid_t pid = fork();

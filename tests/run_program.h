@@ -33,6 +33,9 @@ struct run_options {
 	bool stdout_broken_pipe = false; // a pipe whose reader has already left
 	long long file_size_limit = -1;  // RLIMIT_FSIZE
 	bool nonblocking_stdin = false;  // as a program starting this one may leave it
+	bool close_stdin = false;        // start with descriptor 0 closed
+	bool as_nobody = false;          // as the user and group 65534, where the test is root
+	std::vector<std::string> environment; // "NAME=value", added to the program's own
 };
 // The program starts with SIGPIPE and SIGXFSZ at their default actions,
 // whatever the tests do with them, so that its own handling is tested.
@@ -101,8 +104,8 @@ struct live_program {
 	std::filesystem::path scratch; // where its standard error goes
 };
 
-// Of `opt`, start_program takes the program, the arguments and the
-// non-blocking standard input.
+// Of `opt`, start_program takes the program, the arguments, the
+// environment and the non-blocking standard input.
 bool start_program(const std::filesystem::path &work, const std::filesystem::path &scratch,
 		   live_program &p, const run_options &opt = {});
 
