@@ -272,6 +272,8 @@ refusal)
 	input="$src/firmware.bin"
 	random_input "$input" 999
 	cp "$input" "$scratch/firmware.bin"
+	# The project lists $1 into $2 for show_words, and into $3 as well
+	# when it is given.
 	project() {
 		cat > "$src/CMakeLists.txt" <<-EOF
 			cmake_minimum_required(VERSION 3.20)
@@ -280,6 +282,7 @@ refusal)
 			add_executable(show_words show_words.c)
 			bytepack_add_listing(show_words $1 $2)
 		EOF
+		[ -z "${3:-}" ] || echo "bytepack_add_listing(show_words $1 $3)" >> "$src/CMakeLists.txt"
 		rm -rf "$bin"
 	}
 	project firmware.bin '"${CMAKE_CURRENT_SOURCE_DIR}/firmware.bin"'
@@ -312,14 +315,62 @@ refusal)
 		log_says "cannot take '\$' or '%' in a path, as in $odd" || fail "configuring did not say why"
 	fi
 
-	# clean removes what a killed run left beside the listing.
-	project firmware.bin firmware.txt
+	# CMake takes no ';' in a path (it would split it in two), nor a '#' in
+	# an output's: refused when the project is configured, naming the path.
+	for names in '"fir;mware.bin" firmware.txt' 'firmware.bin "fir;mware.txt"' 'firmware.bin "fir#mware.txt"'; do
+		eval "set -- $names"
+		project "\"$1\"" "\"$2\""
+		if configure_only; then fail "a path with ';' or '#' was configured: $names"; fi
+		case $names in
+		*'#'*) log_says "cannot take '#' in an output's path, as in $bin/$2" || fail "configuring did not say why: $names" ;;
+		*'"fir;mware.bin"'*) log_says "cannot take ';' in a path, as in $src/$1" || fail "configuring did not say why: $names" ;;
+		*) log_says "cannot take ';' in a path, as in $bin/$2" || fail "configuring did not say why: $names" ;;
+		esac
+	done
+	# A '#' in an input's path is carried.
+	cp "$input" "$src/fir#mware.bin"
+	project '"fir#mware.bin"' firmware.txt
 	configure
-	build || fail "the build of a good input"
-	echo part > "$bin/.firmware.txt.bytepack-tmp"
-	cmake --build "$bin" --target clean > "$log" 2>&1 || fail "clean"
-	[ ! -e "$bin/.firmware.txt.bytepack-tmp" ] || fail "clean left a killed run's file"
-	[ ! -e "$bin/firmware.txt" ] || fail "clean left the listing"
+	build || fail "a '#' in the input's path"
+	check_listing "$src/fir#mware.bin" "$bin/firmware.txt"
+
+	# Output names of any length a folder entry takes: the listing's target
+	# is named from a part of it, and each generator builds it.
+	for length in 236 255; do
+		long=$(printf 'o%.0s' $(seq "$length"))
+		project firmware.bin firmware.txt "$long"
+		configure
+		build || fail "an output name of $length bytes"
+		check_listing "$input" "$bin/$long"
+	done
+
+	# clean removes what a killed run left beside a listing, by the
+	# program's own name for it, the long names' shortened one too.
+	for output in firmware.txt "$long"; do
+		project firmware.bin firmware.txt "$long"
+		configure
+		build || fail "the build of a good input"
+		rm -f "$scratch/in.pipe"
+		mkfifo "$scratch/in.pipe"
+		# Held open here, the input never ends: the run waits for more
+		# once it has written the first block's lines.
+		exec 3<> "$scratch/in.pipe"
+		"$prefix/bin/bytepack-listing" "$scratch/in.pipe" "$bin/$output" &
+		listing=$!
+		head -c 300000 /dev/urandom >&3
+		for _ in $(seq 600); do
+			left=$(ls -A "$bin" | grep -F .bytepack-tmp || true)
+			[ -z "$left" ] || break
+			sleep 0.1
+		done
+		kill -KILL $listing
+		wait $listing || true
+		exec 3>&-
+		[ -n "$left" ] && [ -s "$bin/$left" ] || fail "the killed run left no file beside $output"
+		cmake --build "$bin" --target clean > "$log" 2>&1 || fail "clean"
+		[ ! -e "$bin/$left" ] || fail "clean left a killed run's file, $left"
+		[ ! -e "$bin/$output" ] || fail "clean left the listing"
+	done
 	;;
 
 cross)
