@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# The cost of one small listing, the common case of a build: a 1 KiB
+# input listed by bytepack-listing beside cp of the same file, into an
+# empty folder and into a folder of 100,000 entries, side by side in one
+# run of hyperfine; then the system calls of one such listing and of one
+# cp, counted by strace.
+#   bench/small_listing.sh [RUNS]
+# Needs hyperfine and strace, and a build in build/ (or BUILD=dir).
+# Installs nothing.
+set -euo pipefail
+runs=${1:-3000}
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD:-$here/build}
+
+. "$here/bench/common.sh"
+
+need_tools hyperfine strace awk
+need_programs "cmake --preset default && cmake --build --preset default" "$build/bytepack-listing"
+stop_if_missing
+
+make_scratch bytepack-small
+trap 'rm -rf "$dir"' EXIT
+cd "$dir"
+head -c 1024 /dev/urandom > in.bin
+mkdir empty full
+# 100,000 entries beside the output, none of them the program's.
+(cd full && seq -f 'blob%06g.txt' 100000 | xargs touch)
+
+listing="$build/bytepack-listing"
+hyperfine -N --warmup 200 --runs "$runs" --export-csv times.csv \
+  "$listing in.bin empty/out.txt" "cp in.bin empty/cp.txt" \
+  "$listing in.bin full/out.txt" "cp in.bin full/cp.txt" > /dev/null
+
+# Columns of hyperfine's CSV: command, mean, stddev, median, user,
+# system, min, max (seconds).
+awk -F, 'NR > 1 { mean[NR - 1] = $2; median[NR - 1] = $4 }
+  END {
+    split("bytepack-listing, empty folder|cp, empty folder|bytepack-listing, 100,000 entries|cp, 100,000 entries", name, "|")
+    printf "%-36s %10s %10s\n", "command (1 KiB input)", "mean ms", "median ms"
+    for (i = 1; i <= 4; i++) printf "%-36s %10.3f %10.3f\n", name[i], mean[i] * 1000, median[i] * 1000
+    printf "bytepack-listing / cp, empty folder: %.3f (means), %.3f (medians)\n", mean[1] / mean[2], median[1] / median[2]
+    printf "bytepack-listing, 100,000 entries / empty folder: %.3f (means), %.3f (medians)\n", mean[3] / mean[1], median[3] / median[1]
+  }' times.csv
+
+# The system calls of one listing into an existing output, and of one cp.
+count_calls() {
+  strace -f -c -o calls.txt "$@" > /dev/null
+  awk '$NF == "total" { print $(NF - 2) + 0 }' calls.txt
+}
+printf 'system calls, one run into an existing output: bytepack-listing %s, cp %s\n' \
+  "$(count_calls "$listing" in.bin empty/out.txt)" "$(count_calls cp in.bin empty/cp.txt)"
+echo "bytepack-listing's own, after the dynamic loader's:"
+strace -o calls.txt "$listing" in.bin empty/out.txt
+awk '/^(openat|statx|newfstatat|fstat|flock|rt_sig|fcntl|read|write|rename|close|unlink|exit)/ &&
+  !/\.so|ld\.so|"\/etc\/|\\177ELF/' calls.txt | sed 's/(.*//' | uniq -c
