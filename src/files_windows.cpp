@@ -173,14 +173,7 @@ std::FILE *open_to_check(const file_name &name)
 	HANDLE h = create_file(name, GENERIC_READ, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
 	if (h == INVALID_HANDLE_VALUE && errno == EACCES)
 		h = create_file(name, GENERIC_WRITE, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
-	if (h == INVALID_HANDLE_VALUE)
-		return nullptr;
-	const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
-	if (fd < 0) {
-		CloseHandle(h);
-		return nullptr;
-	}
-	return stream_on(fd, "rb");
+	return stream_on_handle(h, _O_RDONLY, "rb");
 }
 
 // A byte range far past any real end: another run taking the same lock

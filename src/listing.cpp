@@ -3,13 +3,8 @@
 
 #include <cerrno>
 
+#include "streams.h"
 #include "word_format.h"
-
-// The reason for a failure just seen; a stream may fail without one.
-static int reason()
-{
-	return errno ? errno : EIO;
-}
 
 // The blocks start on a cache line: the kernel copies into and out of them
 // markedly slower from anywhere else (a third of the run's time, measured,
@@ -32,14 +27,14 @@ int write_listing(std::FILE *in, std::FILE *out, listing_errors *why)
 		const bool last = got < LISTING_BLOCK;
 		const int read_failed = last && std::ferror(in) ? LISTING_READ_FAILED : 0;
 		if (read_failed)
-			e.read = reason();
+			e.read = stream_problem();
 		char *end = format_words(in_block, got / 2, out_block);
 		if (got % 2)
 			end = format_lone_byte(in_block[got - 1], end);
 		const std::size_t len = static_cast<std::size_t>(end - out_block);
 		errno = 0;
 		if (len && std::fwrite(out_block, 1, len, out) != len) {
-			e.write = reason();
+			e.write = stream_problem();
 			return LISTING_WRITE_FAILED | read_failed;
 		}
 		if (last)

@@ -68,6 +68,7 @@ static bool open_replaced_output(listing_output &out, const file_name &name, con
 bool open_listing_output(listing_output &out, const file_name &name, const input_file &input,
 			 bool stdout_closed, int &problem)
 {
+	out.name = name;
 	if (is_dash(name)) {
 		if (!take_standard_output(input, stdout_closed, problem))
 			return false;
@@ -99,7 +100,7 @@ void let_go_of_old_output(listing_output &out)
 	out.old = nullptr;
 }
 
-bool commit_listing_output(listing_output &out, const file_name &name, int &problem)
+bool commit_listing_output(listing_output &out, int &problem)
 {
 	std::FILE *stream = out.stream;
 	out.stream = nullptr;
@@ -107,9 +108,9 @@ bool commit_listing_output(listing_output &out, const file_name &name, int &prob
 	case OUTPUT_STANDARD:
 		return close_stream(stream, problem);
 	case OUTPUT_IN_PLACE:
-		return close_output(stream, name, problem);
+		return close_output(stream, out.name, problem);
 	case OUTPUT_REPLACED:
-		return commit_pending(out.pending, name, problem);
+		return commit_pending(out.pending, out.name, problem);
 	case OUTPUT_NONE:
 		break;
 	}

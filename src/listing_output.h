@@ -18,14 +18,15 @@ enum output_way {
 };
 
 struct listing_output {
+	file_name name{};
 	output_way way = OUTPUT_NONE;
 	std::FILE *stream = nullptr; // where the listing is written
 	std::FILE *old = nullptr;    // the output a pending file replaces, checked and locked till then
 	pending_file pending;
 };
 
-// Opens the output `name` for the listing of `input` ("-": standard
-// output, unless `stdout_closed`): a regular or missing output as a
+// Opens the output `name` (which must outlive `out`) for the listing of
+// `input` ("-": standard output, unless `stdout_closed`): a regular or missing output as a
 // pending file beside it; in place, with every check of the dialogue and
 // its last guard, where that is all that can be done (a device, a FIFO,
 // a folder that takes no new file, an output that cannot be renamed onto:
@@ -41,7 +42,7 @@ void let_go_of_old_output(listing_output &out);
 // Makes the listing written the output: standard output flushed and
 // closed, the output written in place closed, the pending file renamed
 // onto it; false, with the reason, when anything of it may be lost.
-bool commit_listing_output(listing_output &out, const file_name &name, int &problem);
+bool commit_listing_output(listing_output &out, int &problem);
 
 // Undoes what is not committed: the pending file goes, a stream in place
 // is closed. Safe after a commit, and twice.

@@ -48,35 +48,44 @@ static bool open_listing_input(input_file &in, const file_name &name, closed_str
 	return is_dash(name) ? open_standard_input(in, closed.in, problem) : open_input(name, in, problem);
 }
 
-int list_file(const file_name &input, const file_name &output, closed_streams closed, std::FILE *errors)
-{
-	int problem = 0;
-	input_file in;
-	if (!open_listing_input(in, input, closed, problem)) {
-		report(errors, "open input", "read standard input", input, problem);
-		return 1;
-	}
-	listing_output out;
-	if (!open_listing_output(out, output, in, closed.out, problem)) {
-		roll_back_listing_output(out);
-		std::fclose(in.stream);
-		report(errors, "write output", "write standard output", output, problem);
-		return 1;
-	}
+// What went wrong with each file, for the report: 0 for nothing.
+struct run_problems {
+	int open_input = 0, read = 0, write = 0;
+};
 
+// Listed, closed, committed: the output is the listing, or as it was.
+static void list_into(input_file &in, listing_output &out, run_problems &p)
+{
 	listing_errors why;
 	write_listing(in.stream, out.stream, &why);
-	int read_problem = why.read, write_problem = why.write;
-	if (!close_input(in, problem) && !read_problem)
-		read_problem = problem;
+	p.read = why.read;
+	p.write = why.write;
+	int problem;
+	if (!close_input(in, problem) && !p.read)
+		p.read = problem;
 	let_go_of_old_output(out);
-	if (!read_problem && !write_problem && !commit_listing_output(out, output, problem))
-		write_problem = problem;
+	if (!p.read && !p.write && !commit_listing_output(out, problem))
+		p.write = problem;
+}
+
+int list_file(const file_name &input, const file_name &output, closed_streams closed, std::FILE *errors)
+{
+	run_problems p;
+	input_file in;
+	listing_output out;
+	if (open_listing_input(in, input, closed, p.open_input)) {
+		if (open_listing_output(out, output, in, closed.out, p.write))
+			list_into(in, out, p);
+		else
+			std::fclose(in.stream);
+	}
 	roll_back_listing_output(out);
 
-	if (read_problem)
-		report(errors, "read input", "read standard input", input, read_problem);
-	if (write_problem)
-		report(errors, "write output", "write standard output", output, write_problem);
-	return read_problem || write_problem ? 1 : 0;
+	if (p.open_input)
+		report(errors, "open input", "read standard input", input, p.open_input);
+	if (p.read)
+		report(errors, "read input", "read standard input", input, p.read);
+	if (p.write)
+		report(errors, "write output", "write standard output", output, p.write);
+	return p.open_input || p.read || p.write ? 1 : 0;
 }

@@ -8,34 +8,17 @@
 #include <cstring>
 
 #include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include "platform_files.h"
 #include "windows_support.h"
 
-// A stream on a handle of the system's own; the handle is closed when none
-// can be made.
-static std::FILE *stream_on_handle(HANDLE h)
-{
-	if (h == INVALID_HANDLE_VALUE)
-		return nullptr;
-	const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDWR | _O_BINARY);
-	if (fd < 0) {
-		CloseHandle(h);
-		return nullptr;
-	}
-	std::FILE *f = _fdopen(fd, "r+b");
-	if (!f)
-		_close(fd);
-	return f;
-}
-
 // Shared for reading and writing but never for deleting.
 bool create_pending(pending_file &p)
 {
 	p.stream = stream_on_handle(create_file({p.name.c_str(), p.form}, GENERIC_READ | GENERIC_WRITE | DELETE,
-						FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL));
+						FILE_SHARE_READ | FILE_SHARE_WRITE, CREATE_NEW, FILE_ATTRIBUTE_NORMAL),
+				     _O_RDWR, "r+b");
 	return p.stream != nullptr;
 }
 
@@ -66,7 +49,7 @@ std::FILE *hold_open(std::FILE *f)
 		errno = errno_of(GetLastError());
 		return nullptr;
 	}
-	return stream_on_handle(copy);
+	return stream_on_handle(copy, _O_RDWR, "r+b");
 }
 
 // Through the open handle, which shares no deleting: no other name-based

@@ -4,7 +4,7 @@
 #ifndef BYTEPACK_PLATFORM_SIGNALS_H
 #define BYTEPACK_PLATFORM_SIGNALS_H
 
-#include "platform_pending.h"
+struct pending_file;
 
 // A reader that leaves a pipe, or a file-size limit, would otherwise kill
 // the process mid-listing without a word where the system signals them;

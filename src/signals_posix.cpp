@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include "platform_pending.h"
+
 static const int kill_signals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The name to remove, read by the handler.

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include "platform_pending.h"
 #include "windows_support.h"
 
 // The handler runs on a thread of its own: the section is what holds it

@@ -3,12 +3,28 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <io.h>
 
 HANDLE handle_of(std::FILE *f)
 {
 	const int fd = _fileno(f);
 	return fd < 0 ? INVALID_HANDLE_VALUE : reinterpret_cast<HANDLE>(_get_osfhandle(fd));
+}
+
+std::FILE *stream_on_handle(HANDLE h, int flags, const char *mode)
+{
+	if (h == INVALID_HANDLE_VALUE)
+		return nullptr;
+	const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), flags | _O_BINARY);
+	if (fd < 0) {
+		CloseHandle(h);
+		return nullptr;
+	}
+	std::FILE *f = _fdopen(fd, mode);
+	if (!f)
+		_close(fd);
+	return f;
 }
 
 int errno_of(DWORD error)

@@ -14,6 +14,11 @@
 // The system's handle behind a stream, or INVALID_HANDLE_VALUE.
 HANDLE handle_of(std::FILE *f);
 
+// A stream in `mode` on a handle of the system's own, opened for `flags`
+// (_O_RDONLY, _O_RDWR); null when none can be made, and the handle is
+// then closed.
+std::FILE *stream_on_handle(HANDLE h, int flags, const char *mode);
+
 // The errno value closest to a system error, for the messages.
 int errno_of(DWORD error);
 

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +27,35 @@ namespace {
 // that no output's new file is named, and a listing asked for under the
 // name that the new file of "user.txt" would have.
 const std::string STRANGER = "notes" + LEFTOVER, USER_LISTING = ".user.txt" + LEFTOVER;
+
+// What a test needs of the machine: root, to act as another user or to
+// mount; Linux's loader, to take a file system's locks away; a program
+// that sees a symbolic link or a mount as Linux shows them (neither Wine
+// nor, for a mount, qemu-user hands that on).
+enum machine_need { NEEDS_NOTHING, NEEDS_ROOT, NEEDS_NO_LOCKS, NEEDS_NATIVE, NEEDS_NATIVE_ROOT };
+
+// Why the machine or the build under test cannot take `need`, or "".
+std::string lacks(machine_need need, bool another_user)
+{
+	if (testing_windows_build() && (another_user || need == NEEDS_NO_LOCKS))
+		return "Wine runs only as the owner of its prefix, and takes locks of its own";
+	if (testing_windows_build() && (need == NEEDS_NATIVE || need == NEEDS_NATIVE_ROOT))
+		return "Wine shows a symbolic link as the file it leads to, and a mount point as a file";
+#ifdef BYTEPACK_EMULATOR
+	if (need == NEEDS_NATIVE_ROOT)
+		return "qemu-user hands the program no mount's number (statx's stx_mnt_id), which tells a mount "
+		       "point";
+#endif
+	if (need == NEEDS_NATIVE_ROOT)
+		need = NEEDS_ROOT;
+	if ((need == NEEDS_ROOT || another_user) && geteuid() != 0)
+		return "the test must be root to act as another user";
+#ifndef BYTEPACK_NO_LOCKS
+	if (need == NEEDS_NO_LOCKS)
+		return "no way to take the locks away here (Linux's loader, natively)";
+#endif
+	return "";
+}
 
 class E2eListingTest : public ProgramTest {
 protected:
@@ -45,6 +75,20 @@ protected:
 	std::map<std::string, std::string> tree() const
 	{
 		return tree_of(work);
+	}
+	// A fresh folder sub/ for the row `what`, unless the machine lacks
+	// what the row needs: then false, and the row and why are added to
+	// `skipped`.
+	bool fresh_folder_for(const char *what, machine_need need, bool as_nobody, std::string &skipped)
+	{
+		const std::string why = lacks(need, as_nobody);
+		if (!why.empty()) {
+			skipped += std::string("; ") + what + ": " + why;
+			return false;
+		}
+		fs::remove_all(work / "sub");
+		fs::create_directory(work / "sub");
+		return true;
 	}
 	// A run that made the listing of `data` at `output`, said nothing and
 	// left no new file beside it but those of `others` (other runs');
@@ -317,29 +361,6 @@ TEST_F(E2eListingTest, AKilledRunsLeftoverGoesWithTheNextRunIntoItsOutput)
 	EXPECT_FALSE(fs::exists(work / held_file));
 }
 
-// What a test needs of the machine: root, to act as another user or to
-// mount; Linux's loader, to take a file system's locks away; a native
-// program, which sees a symbolic link or a mount as Linux shows it.
-enum machine_need { NEEDS_NOTHING, NEEDS_ROOT, NEEDS_NO_LOCKS, NEEDS_NATIVE, NEEDS_NATIVE_ROOT };
-
-// Why the machine or the build under test cannot take `need`, or "".
-std::string lacks(machine_need need, bool another_user)
-{
-	if (testing_windows_build() && (another_user || need == NEEDS_NO_LOCKS))
-		return "Wine runs only as the owner of its prefix, and takes locks of its own";
-	if (testing_windows_build() && (need == NEEDS_NATIVE || need == NEEDS_NATIVE_ROOT))
-		return "Wine shows a symbolic link as the file it leads to, and a mount point as a file";
-	if (need == NEEDS_NATIVE_ROOT)
-		need = NEEDS_ROOT;
-	if ((need == NEEDS_ROOT || another_user) && geteuid() != 0)
-		return "the test must be root to act as another user";
-#ifndef BYTEPACK_NO_LOCKS
-	if (need == NEEDS_NO_LOCKS)
-		return "no way to take the locks away here (Linux's loader, natively)";
-#endif
-	return "";
-}
-
 struct unusable_name_case {
 	const char *what;
 	std::string input;
@@ -378,15 +399,10 @@ TEST_F(E2eListingTest, ANewFilesNameThatCannotBeUsedNeverBlocksTheOutput)
 	};
 	std::string skipped;
 	for (const auto &c : cases) {
-		const std::string why = lacks(c.need, c.as_nobody);
-		if (!why.empty()) {
-			skipped += std::string("; ") + c.what + ": " + why;
+		if (!fresh_folder_for(c.what, c.need, c.as_nobody, skipped))
 			continue;
-		}
 		SCOPED_TRACE(c.what);
 		const fs::path folder = work / "sub";
-		fs::remove_all(folder);
-		fs::create_directory(folder);
 		write_file(folder / c.input, data);
 		c.make(folder, folder / new_file_of("a.txt"));
 		const auto before = tree_of(folder);
@@ -412,7 +428,7 @@ TEST_F(E2eListingTest, ANewFilesNameThatCannotBeUsedNeverBlocksTheOutput)
 
 struct in_place_case {
 	const char *what;
-	void (*make)(const fs::path &folder, mounts &m);
+	bool (*make)(const fs::path &folder, mounts &m); // false, with m.why, where it cannot be made
 	machine_need need;
 	bool as_nobody;
 };
@@ -429,32 +445,30 @@ TEST_F(E2eListingTest, AnOutputThatCannotBeReplacedIsWrittenInPlace)
 			 fs::permissions(d / "out.txt", fs::perms::all);
 			 fs::permissions(d, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
 						    fs::perms::others_read | fs::perms::others_exec);
+			 return true;
 		 }, NEEDS_ROOT, true},
 		{"another user's file in a sticky folder", [](const fs::path &d, mounts &) {
 			 fs::permissions(d / "out.txt", fs::perms::all);
-			 ASSERT_EQ(chown((d / "out.txt").c_str(), 1234, 1234), 0);
 			 fs::permissions(d, fs::perms::all | fs::perms::sticky_bit);
+			 return chown((d / "out.txt").c_str(), 1234, 1234) == 0;
 		 }, NEEDS_ROOT, true},
 		{"a file mounted over it", [](const fs::path &d, mounts &m) {
 			 write_file(d / "mounted.txt", "another old listing");
-			 if (!m.bind(d / "mounted.txt", d / "out.txt"))
-				 GTEST_SKIP() << m.why;
+			 return m.bind(d / "mounted.txt", d / "out.txt");
 		 }, NEEDS_NATIVE_ROOT, false},
 	};
 	std::string skipped;
 	for (const auto &c : cases) {
-		const std::string why = lacks(c.need, c.as_nobody);
-		if (!why.empty()) {
-			skipped += std::string("; ") + c.what + ": " + why;
+		if (!fresh_folder_for(c.what, c.need, c.as_nobody, skipped))
 			continue;
-		}
 		SCOPED_TRACE(c.what);
 		const fs::path folder = work / "sub";
-		fs::remove_all(folder);
-		fs::create_directory(folder);
 		write_file(folder / "out.txt", "an old listing");
 		mounts m;
-		c.make(folder, m);
+		if (!c.make(folder, m)) {
+			skipped += std::string("; ") + c.what + ": " + m.why;
+			continue;
+		}
 		run_options opt;
 		opt.program = LISTING_PROGRAM;
 		opt.args = {"in.bin", "sub/out.txt"};
@@ -524,7 +538,8 @@ TEST_F(E2eListingTest, StandardStreamsAndTheirFailures)
 }
 
 // Many runs at once, each into an output of its own in one folder, as a
-// parallel build makes them: none is refused, none sees another's file.
+// parallel build makes them: 32 shells of 200 runs each. None is refused,
+// none sees another's file.
 TEST_F(E2eListingTest, RunsIntoOneFolderNeverHoldEachOtherOff)
 {
 	if (testing_windows_build())
@@ -534,26 +549,30 @@ TEST_F(E2eListingTest, RunsIntoOneFolderNeverHoldEachOtherOff)
 			"the same on every CPU";
 #endif
 	constexpr int workers = 32, runs = 200;
-	std::vector<std::thread> threads;
-	std::vector<std::string> failures(workers);
+	const std::string loop = "w=$1; shift; i=0; while [ $i -lt " + std::to_string(runs) +
+				 " ]; do \"$@\" in.bin \"out-$w-$i.txt\" || echo \"out-$w-$i.txt: status $?\" >&2; "
+				 "i=$((i + 1)); done";
+	std::vector<pid_t> shells;
 	for (int w = 0; w < workers; ++w) {
-		const fs::path scratch = root / ("worker" + std::to_string(w));
-		fs::create_directory(scratch);
-		threads.emplace_back([&, w, scratch] {
-			for (int i = 0; i < runs && failures[w].empty(); ++i) {
-				run_options opt;
-				opt.program = LISTING_PROGRAM;
-				opt.args = {"in.bin", "out-" + std::to_string(w) + "-" + std::to_string(i) + ".txt"};
-				const run_result r = run_program(work, scratch, "", opt);
-				if (r.status != 0)
-					failures[w] = opt.args[1] + ": " + r.err;
-			}
-		});
+		std::vector<std::string> cmd = {"/bin/sh", "-c", loop, "sh", std::to_string(w)};
+		const std::vector<std::string> program = program_command({}, LISTING_PROGRAM);
+		cmd.insert(cmd.end(), program.begin(), program.end());
+		std::vector<char *> argv = argv_of(cmd);
+		const std::string errors = (root / ("worker" + std::to_string(w))).string();
+		const pid_t pid = fork();
+		if (pid == 0) {
+			const int fd = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+			if (fd < 0 || dup2(fd, 2) < 0)
+				_exit(126);
+			exec_program(work, argv);
+		}
+		ASSERT_GT(pid, 0);
+		shells.push_back(pid);
 	}
-	for (auto &t : threads)
-		t.join();
-	for (const auto &f : failures)
-		EXPECT_EQ(f, "");
+	for (const pid_t pid : shells)
+		EXPECT_EQ(wait_exit(pid, std::chrono::seconds(600)), 0);
+	for (int w = 0; w < workers; ++w)
+		EXPECT_EQ(read_file(root / ("worker" + std::to_string(w))), "");
 	EXPECT_EQ(files_in(work).size(), 3u + workers * runs);
 }
 
