@@ -42,14 +42,14 @@ awk -F, 'NR > 1 { mean[NR - 1] = $2; median[NR - 1] = $4 }
     printf "bytepack-listing, 100,000 entries / empty folder: %.3f (means), %.3f (medians)\n", mean[3] / mean[1], median[3] / median[1]
   }' times.csv
 
-# The system calls of one listing into an existing output, and of one cp.
-count_calls() {
+# The system calls of one listing into an existing output, and of one cp,
+# by name: strace -c's table, whose fourth column is the count.
+calls_by_name() {
   strace -f -c -o calls.txt "$@" > /dev/null
-  awk '$NF == "total" { print $(NF - 2) + 0 }' calls.txt
+  awk '$4 ~ /^[0-9]+$/ && $NF != "total" { print $NF, $4 }' calls.txt | sort
 }
-printf 'system calls, one run into an existing output: bytepack-listing %s, cp %s\n' \
-  "$(count_calls "$listing" in.bin empty/out.txt)" "$(count_calls cp in.bin empty/cp.txt)"
-echo "bytepack-listing's own, after the dynamic loader's:"
-strace -o calls.txt "$listing" in.bin empty/out.txt
-awk '/^(openat|statx|newfstatat|fstat|flock|rt_sig|fcntl|read|write|rename|close|unlink|exit)/ &&
-  !/\.so|ld\.so|"\/etc\/|\\177ELF/' calls.txt | sed 's/(.*//' | uniq -c
+join -a1 -a2 -e0 -o 0,1.2,2.2 <(calls_by_name "$listing" in.bin empty/out.txt) \
+  <(calls_by_name cp in.bin empty/cp.txt) |
+  awk '{ printf "%-20s %18d %6d\n", $1, $2, $3; a += $2; b += $3 }
+    BEGIN { printf "%-20s %18s %6s\n", "system call", "bytepack-listing", "cp" }
+    END { printf "%-20s %18d %6d\n", "total", a, b }'
