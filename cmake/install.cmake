@@ -98,6 +98,7 @@ write_basic_package_version_file(bytepack-config-version.cmake
 install(FILES
     "${PROJECT_BINARY_DIR}/bytepack-config.cmake"
     "${PROJECT_BINARY_DIR}/bytepack-config-version.cmake"
+    "${PROJECT_SOURCE_DIR}/cmake/bytepack-functions.cmake"
   DESTINATION ${BYTEPACK_PACKAGE_DIR})
 if(CPACK_GENERATOR)
   include(CPack)

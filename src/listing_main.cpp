@@ -22,10 +22,17 @@ static const char help[] =
 	"Nothing is printed on success. A failure says why on standard error,\n"
 	"with status 1; a wrong call has status 2.\n"
 	"\n"
-	"  --help     print this help and exit\n"
-	"  --version  print the version and exit\n";
+	"  -h, --help  print this help and exit\n"
+	"  --version   print the version and exit\n";
 
 enum call { CALL_LIST, CALL_HELP, CALL_VERSION, CALL_WRONG };
+
+// What is wrong with a call, in one line, then how to call.
+static call wrong(const std::string &what)
+{
+	std::fprintf(stderr, "bytepack-listing: %s\n%sTry 'bytepack-listing --help'.\n", what.c_str(), usage);
+	return CALL_WRONG;
+}
 
 // Options come before the names; "-" alone is a name.
 static call read_call(const std::vector<std::string> &args, std::vector<std::string> &names)
@@ -34,17 +41,22 @@ static call read_call(const std::vector<std::string> &args, std::vector<std::str
 	for (const std::string &a : args) {
 		if (options && a == "--")
 			options = false;
-		else if (options && a == "--help")
+		else if (options && (a == "--help" || a == "-h"))
 			return CALL_HELP;
 		else if (options && a == "--version")
 			return CALL_VERSION;
-		else if (options && a.size() > 1 && a[0] == '-') {
-			std::fprintf(stderr, "bytepack-listing: unknown option '%s'\n", a.c_str());
-			return CALL_WRONG;
-		} else
+		else if (options && a.size() > 1 && a[0] == '-')
+			return wrong("unknown option '" + a + "'");
+		else
 			names.push_back(a);
 	}
-	return names.size() == 2 ? CALL_LIST : CALL_WRONG;
+	if (names.empty())
+		return wrong("missing INPUT and OUTPUT");
+	if (names.size() == 1)
+		return wrong("missing OUTPUT");
+	if (names.size() > 2)
+		return wrong("one name too many: '" + names[2] + "'");
+	return CALL_LIST;
 }
 
 // Standard output is closed here, so that a failed write of the help or
@@ -77,7 +89,6 @@ int main(int argc, char **argv)
 		std::fputs("bytepack-listing " BYTEPACK_VERSION "\n", stdout);
 		return close_standard_output(closed[1]);
 	case CALL_WRONG:
-		std::fputs(usage, stderr);
 		return 2;
 	case CALL_LIST:
 		break;

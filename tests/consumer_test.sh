@@ -4,8 +4,9 @@
 # project in a fresh folder whose paths are over 120 bytes long and hold
 # blanks, and checks the listings and the programs built from them.
 #   consumer_test.sh BUILD_DIR SOURCE_DIR VERSION CASE [GENERATOR]
-# CASE: listing, failure, refusal, cross, version, example, make-example or
-# meson-example. Exit status 77: skipped.
+# CASE: listing, failure, refusal, cross, version, example, make-example,
+# meson-example, or source-fetch or source-subdir (GENERATOR: native or
+# aarch64, bytepack from its source). Exit status 77: skipped.
 set -euo pipefail
 build_tree=$1
 source_tree=$2
@@ -504,6 +505,100 @@ make-example | meson-example)
 	for blob in boot radio; do
 		check_listing $blob.bin $made/$blob.txt
 	done
+	;;
+
+source-fetch | source-subdir)
+	# bytepack taken from its source, with no bytepack installed anywhere
+	# the build could find it: by FetchContent of a tarball of the tree or
+	# by add_subdirectory of it, natively or (GENERATOR is then
+	# "aarch64") cross-built for aarch64 with the project's own toolchain
+	# file, the program run under qemu. The listing is exact, and made by
+	# a program for the build host; nothing of bytepack but its programs
+	# is built; nothing of it is installed; a build with nothing changed
+	# does nothing, and a changed blob makes its listing and its program
+	# again, and nothing else.
+	how=${case#source-}
+	cross=$generator
+	# Blanks, but no apostrophe: with both in a source's path (as in the
+	# other cases' folders), Ninja misreads GCC's list of its headers, and
+	# would build bytepack's programs again every time.
+	deep="$scratch/a project with blanks/its folders too"
+	src="$deep/the source folder"
+	bin="$deep/the build folder"
+	generator="Unix Makefiles"
+	command -v ninja > /dev/null && generator=Ninja
+	run=()
+	toolchain=()
+	if [ "$cross" = aarch64 ]; then
+		for tool in aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ qemu-aarch64; do
+			command -v "$tool" > /dev/null || { echo "no $tool: skipped"; exit 77; }
+		done
+		run=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+		toolchain=(-DCMAKE_TOOLCHAIN_FILE="$source_tree/cmake/aarch64-linux-gnu.cmake")
+	fi
+	# The tree as a user gets it, without this build's folders.
+	tree="$deep/bytepack source"
+	mkdir -p "$tree"
+	tar -C "$source_tree" --exclude=./.git --exclude='./build' --exclude='./build-*' -cf - . | tar -C "$tree" -xf -
+	tar -C "$tree" -czf "$scratch/bytepack.tar.gz" .
+	consumer_source
+	if [ "$how" = fetch ]; then
+		take="include(FetchContent)
+FetchContent_Declare(bytepack URL \"file://$scratch/bytepack.tar.gz\")
+FetchContent_MakeAvailable(bytepack)"
+		bytepack_bin="$bin/_deps/bytepack-build"
+	else
+		take="add_subdirectory(\"$tree\" bytepack)"
+		bytepack_bin="$bin/bytepack"
+	fi
+	cat > "$src/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.21)
+		project(consumer LANGUAGES C)
+		$take
+		add_executable(show_words show_words.c)
+		bytepack_add_listing(show_words firmware.bin firmware.txt)
+	EOF
+	random_input "$src/firmware.bin" 3001
+	# A bytepack-listing on the PATH that fails: the build must not take it.
+	mkdir -p "$scratch/path"
+	printf '#!/bin/sh\necho "the PATH'"'"'s bytepack-listing ran" >&2\nexit 99\n' > "$scratch/path/bytepack-listing"
+	chmod +x "$scratch/path/bytepack-listing"
+	export PATH="$scratch/path:$PATH"
+	cmake -S "$src" -B "$bin" -G "$generator" "${toolchain[@]}" > "$log" 2>&1 || fail "configuring the consumer"
+	! grep -q '^bytepack_DIR:' "$bin/CMakeCache.txt" || fail "the consumer looked for an installed bytepack"
+	build || fail "the first build"
+	check_listing "$src/firmware.bin" "$bin/firmware.txt"
+	cmp -s <("${run[@]}" "$bin/show_words") <(words "$src/firmware.bin") ||
+		fail "show_words does not hold the words of firmware.bin"
+	# Nothing of bytepack but what makes the listing: no test, no
+	# benchmark; in a cross build not even the target's programs.
+	[ -z "$(find "$bin" -type f \( -name 'e2e_tests' -o -name 'unit_tests' -o -name 'format_bench' -o \
+		-name 'libgtest*' -o -path '*/tests/*.o' \))" ] ||
+		fail "the consumer's build made bytepack's tests"
+	if [ "$cross" = aarch64 ]; then
+		[ ! -e "$bytepack_bin/bytepack-listing" ] || fail "the cross build made the target's bytepack-listing"
+		host="$bytepack_bin/host-tools/bytepack-listing"
+		"$host" --version > /dev/null || fail "the listing's program does not run on the build host"
+	fi
+	cmake --build "$bin" --target help > "$log" 2>&1
+	! grep -qwE 'package|uninstall' "$log" || fail "the consumer gained bytepack's package or uninstall target"
+	cmake --install "$bin" --prefix "$scratch/installed" > "$log" 2>&1 || fail "the consumer's install"
+	[ -z "$(find "$scratch/installed" -type f 2>/dev/null)" ] || fail "the consumer's install installed bytepack"
+
+	before=$(stamp "$bin/firmware.txt")
+	before_program=$(stamp "$bin/show_words")
+	build || fail "the second build"
+	[ "$(stamp "$bin/firmware.txt")" = "$before" ] || fail "a build with nothing changed made the listing again"
+	[ "$(stamp "$bin/show_words")" = "$before_program" ] || fail "a build with nothing changed built show_words again"
+
+	random_input "$src/firmware.bin" 77
+	make_newer "$src/firmware.bin" "$bin/firmware.txt"
+	[ -z "${host:-}" ] || before_host=$(stamp "$host")
+	build || fail "the build after the blob changed"
+	check_listing "$src/firmware.bin" "$bin/firmware.txt"
+	cmp -s <("${run[@]}" "$bin/show_words") <(words "$src/firmware.bin") ||
+		fail "show_words was not built again with the new words"
+	[ -z "${host:-}" ] || [ "$(stamp "$host")" = "$before_host" ] || fail "the host's program was built again"
 	;;
 
 *)

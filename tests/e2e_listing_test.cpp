@@ -108,14 +108,14 @@ protected:
 		EXPECT_EQ(read_file(work / USER_LISTING), "0x0001,\r\n");
 	}
 	// A run that failed with status 1 and the one line `line` (the reason
-	// after `because`, where a Windows build words it otherwise), and left
-	// every file as it was in `before`.
+	// after `because`, where a Windows build words it otherwise, unless
+	// `words_alike`), and left every file as it was in `before`.
 	void expect_failed(const run_result &r, const std::string &line, const std::string &because,
-			   const std::map<std::string, std::string> &before)
+			   const std::map<std::string, std::string> &before, bool words_alike = false)
 	{
 		EXPECT_EQ(r.status, 1);
 		EXPECT_EQ(r.out, "");
-		if (testing_windows_build() && !because.empty())
+		if (testing_windows_build() && !because.empty() && !words_alike)
 			EXPECT_EQ(r.err.rfind(console("bytepack-listing: cannot " + line + ": "), 0), 0u) << r.err;
 		else
 			EXPECT_EQ(r.err, console("bytepack-listing: cannot " + line + ": " + because + "\n"));
@@ -257,6 +257,7 @@ struct failure_case {
 	std::vector<std::string> args;
 	std::string line, reason; // what the line says, and the system's words
 	const char *needs;        // a file of the host it names, or null
+	bool words_alike = false; // the same words from a Windows build
 };
 
 // Each failure in one line with status 1: no listing, no leftover, an
@@ -268,7 +269,7 @@ TEST_F(E2eListingTest, FailuresSayWhatAndWhyInOneLine)
 	const failure_case cases[] = {
 		{"a missing input", {"missing.bin", "out.txt"}, "open input 'missing.bin'", "No such file or directory",
 		 nullptr},
-		{"a folder as the input", {"sub", "out.txt"}, "open input 'sub'", "Is a directory", nullptr},
+		{"a folder as the input", {"sub", "out.txt"}, "open input 'sub'", "Is a directory", nullptr, true},
 		{"an input that cannot be read", {"/proc/self/mem", "out.txt"}, "read input '/proc/self/mem'",
 		 "Input/output error", "/proc/self/mem"},
 		{"a missing output folder", {"in.bin", "nodir/out.txt"}, "write output 'nodir/out.txt'",
@@ -284,7 +285,7 @@ TEST_F(E2eListingTest, FailuresSayWhatAndWhyInOneLine)
 		}
 		SCOPED_TRACE(c.what);
 		const auto before = tree();
-		expect_failed(list(c.args), c.line, c.reason, before);
+		expect_failed(list(c.args), c.line, c.reason, before, c.words_alike);
 	}
 
 	// The disk fills midway: the new file goes, the old listing stays.
@@ -622,16 +623,21 @@ struct call_case {
 
 const std::string USAGE = "usage: bytepack-listing [--] INPUT OUTPUT\n";
 
-// A wrong call gets the usage line and status 2; --help and --version
-// answer on standard output.
+// A wrong call's line, the usage line and the hint.
+std::string wrong_call(const std::string &what)
+{
+	return "bytepack-listing: " + what + "\n" + USAGE + "Try 'bytepack-listing --help'.\n";
+}
+
+// A wrong call says in one line what is wrong, then how to call, with
+// status 2; --help (or -h) and --version answer on standard output.
 TEST_F(E2eListingTest, TheCallItself)
 {
 	const call_case cases[] = {
-		{"no names", {}, 2, "", USAGE},
-		{"one name", {"in.bin"}, 2, "", USAGE},
-		{"three names", {"in.bin", "a.txt", "b.txt"}, 2, "", USAGE},
-		{"an unknown option", {"-x", "in.bin", "out.txt"}, 2, "",
-		 "bytepack-listing: unknown option '-x'\n" + USAGE},
+		{"no names", {}, 2, "", wrong_call("missing INPUT and OUTPUT")},
+		{"one name", {"in.bin"}, 2, "", wrong_call("missing OUTPUT")},
+		{"three names", {"in.bin", "a.txt", "b.txt"}, 2, "", wrong_call("one name too many: 'b.txt'")},
+		{"an unknown option", {"-x", "in.bin", "out.txt"}, 2, "", wrong_call("unknown option '-x'")},
 		{"--version", {"--version"}, 0, "bytepack-listing " BYTEPACK_VERSION "\n", ""},
 	};
 	for (const auto &c : cases) {
@@ -643,10 +649,13 @@ TEST_F(E2eListingTest, TheCallItself)
 		EXPECT_EQ(r.err, console(c.err));
 		EXPECT_EQ(tree(), before);
 	}
-	const run_result help = list({"--help"});
-	EXPECT_EQ(help.status, 0);
-	EXPECT_EQ(help.out.rfind(console(USAGE), 0), 0u);
-	EXPECT_NE(help.out.find("--version"), std::string::npos);
+	for (const std::string option : {"--help", "-h"}) {
+		SCOPED_TRACE(option);
+		const run_result help = list({option});
+		EXPECT_EQ(help.status, 0);
+		EXPECT_EQ(help.out.rfind(console(USAGE), 0), 0u);
+		EXPECT_NE(help.out.find("--version"), std::string::npos);
+	}
 }
 
 } // namespace

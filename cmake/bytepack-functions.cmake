@@ -1,0 +1,140 @@
+# bytepack_add_listing(), for a project that uses bytepack: included by the
+# installed CMake package (bytepack-config.cmake, beside this file) and by
+# bytepack's own CMakeLists.txt when a project takes it from its source, so
+# that the two are one. It runs bytepack::listing, a program for the build
+# host, which each of them defines.
+include_guard(GLOBAL)
+
+# The name of the new file that bytepack-listing makes beside an output
+# whose last part is <last>, by the program's own rule, for clean: "." +
+# <last> + ".bytepack-tmp", or, where that passes the 255 bytes of a folder
+# entry, the start of <last> cut at a character's first byte, "~" and the
+# FNV-1a hash (32 bits) of the whole <last> in 8 hexadecimal digits.
+function(_bytepack_new_file_name out last)
+  string(LENGTH "${last}" length)
+  if(length LESS_EQUAL 241)
+    set(${out} ".${last}.bytepack-tmp" PARENT_SCOPE)
+    return()
+  endif()
+  string(HEX "${last}" hex)
+  set(hash 2166136261)
+  math(EXPR last_byte "${length} - 1")
+  foreach(at RANGE 0 ${last_byte})
+    math(EXPR digit "${at} * 2")
+    string(SUBSTRING "${hex}" ${digit} 2 byte)
+    math(EXPR hash "((${hash} ^ 0x${byte}) * 16777619) & 0xffffffff")
+  endforeach()
+  math(EXPR hash "${hash}" OUTPUT_FORMAT HEXADECIMAL)
+  string(SUBSTRING "${hash}" 2 -1 hash)
+  string(TOLOWER "${hash}" hash)
+  string(LENGTH "${hash}" digits)
+  while(digits LESS 8)
+    string(PREPEND hash 0)
+    math(EXPR digits "${digits} + 1")
+  endwhile()
+  # A byte 10xxxxxx continues a character.
+  set(keep 232)
+  while(keep GREATER 0)
+    math(EXPR digit "${keep} * 2")
+    string(SUBSTRING "${hex}" ${digit} 2 byte)
+    math(EXPR top "0x${byte} & 0xc0")
+    if(NOT top EQUAL 128)
+      break()
+    endif()
+    math(EXPR keep "${keep} - 1")
+  endwhile()
+  string(SUBSTRING "${last}" 0 ${keep} start)
+  set(${out} ".${start}~${hash}.bytepack-tmp" PARENT_SCOPE)
+endfunction()
+
+# bytepack_add_listing(<target> <input> <output>)
+# Makes the listing <output> of the binary file <input> at build time,
+# again whenever the input or the program changes, before <target> is
+# built, and puts the folder of <output> on <target>'s include path.
+# <input> is relative to the current source folder, <output> to the
+# current binary folder, or either absolute; any length, blanks allowed.
+# An <output> made for one target may be given to others with the same
+# <input>.
+function(bytepack_add_listing target input output)
+  if(NOT ARGC EQUAL 3)
+    message(FATAL_ERROR "bytepack_add_listing(<target> <input> <output>) takes three arguments, not ${ARGC}")
+  endif()
+  if(NOT TARGET "${target}")
+    message(FATAL_ERROR "bytepack_add_listing: there is no target ${target}")
+  endif()
+  get_filename_component(input "${input}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(output "${output}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+  get_filename_component(output_folder "${output}" DIRECTORY)
+  get_filename_component(output_name "${output}" NAME)
+  # The same file by another way (a link) bytepack-listing refuses when the
+  # build runs; the same path is plain now.
+  if(input STREQUAL output)
+    message(FATAL_ERROR "bytepack_add_listing: ${input} is both the input and the output")
+  endif()
+  # A ';' would split a path into two of CMake's list, and CMake takes no
+  # '#' in a rule's output, whatever the generator; make expands $ and %
+  # in a rule's names, which would list another file or none at all: these
+  # paths only with Ninja.
+  foreach(path IN ITEMS "${input}" "${output}")
+    if(path MATCHES ";")
+      message(FATAL_ERROR "bytepack_add_listing: CMake cannot take ';' in a path, as in ${path}: rename it")
+    endif()
+  endforeach()
+  if(output MATCHES "#")
+    message(FATAL_ERROR "bytepack_add_listing: CMake cannot take '#' in an output's path, as in ${output}: "
+      "rename it")
+  endif()
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    foreach(path IN ITEMS "${input}" "${output}")
+      if(path MATCHES "[$%]")
+        message(FATAL_ERROR "bytepack_add_listing: the Makefile generators cannot take '$' or '%' "
+          "in a path, as in ${path}: rename it, or use the Ninja generator")
+      endif()
+    endforeach()
+  endif()
+
+  # One rule for each listing, owned by a target of its own, so that any
+  # number of targets, in any folder, can wait for it.
+  string(SHA1 key "${output}")
+  get_property(made GLOBAL PROPERTY "bytepack_listing_${key}")
+  if(made)
+    list(GET made 0 listing_target)
+    list(GET made 1 made_from)
+    if(NOT made_from STREQUAL input)
+      message(FATAL_ERROR "bytepack_add_listing: ${output} is made from ${made_from} already, "
+        "not from ${input}")
+    endif()
+  else()
+    # Named after the output's name, cut short (the target's own folder
+    # must stay far below the 255 bytes of a folder entry), and the hash
+    # of the whole path, which tells such names apart.
+    string(MAKE_C_IDENTIFIER "${output_name}" name)
+    string(SUBSTRING "${name}" 0 40 name)
+    string(SUBSTRING "${key}" 0 8 key_start)
+    set(listing_target "bytepack_${name}_${key_start}")
+    # bytepack-listing writes the listing beside the output and renames it
+    # onto it once whole: the output is the new listing or the one before,
+    # whose age makes the next build try again.
+    # The Makefile generators leave the output's folder to the rule.
+    file(MAKE_DIRECTORY "${output_folder}")
+    add_custom_command(OUTPUT "${output}"
+      COMMAND bytepack::listing -- "${input}" "${output}"
+      DEPENDS "${input}" "$<TARGET_FILE:bytepack::listing>"
+      COMMENT "Listing ${input} as 16-bit words"
+      VERBATIM)
+    add_custom_target("${listing_target}" DEPENDS "${output}")
+    # Where the build makes the host's program itself (a cross build from
+    # source), the listing waits for it.
+    get_property(made_by GLOBAL PROPERTY bytepack_listing_program_target)
+    if(made_by)
+      add_dependencies("${listing_target}" ${made_by})
+    endif()
+    # What a killed run leaves beside the output goes with the next run
+    # into that output, and with clean.
+    _bytepack_new_file_name(new_file "${output_name}")
+    set_property(DIRECTORY APPEND PROPERTY ADDITIONAL_CLEAN_FILES "${output_folder}/${new_file}")
+    set_property(GLOBAL PROPERTY "bytepack_listing_${key}" "${listing_target}" "${input}")
+  endif()
+  add_dependencies("${target}" "${listing_target}")
+  target_include_directories("${target}" PRIVATE "${output_folder}")
+endfunction()
