@@ -490,12 +490,12 @@ make-example | meson-example)
 	cp -R "$source_tree/examples/$tool/." "$src/"
 	export PATH="$prefix/bin:$PATH"
 	cd "$src"
-	made=.
+	made=listings
 	if [ "$tool" = make ]; then
 		make > "$log" 2>&1 && make check >> "$log" 2>&1 || fail "the Make example"
 		make > "$log" 2>&1 && grep -q 'is up to date' "$log" || fail "a second make did more"
 	else
-		made=build
+		made=build/words.p
 		{ meson setup build && meson compile -C build && meson test -C build; } > "$log" 2>&1 ||
 			fail "the Meson example"
 		build/words boot.bin radio.bin > "$log" 2>&1 || fail "the Meson example's words"
