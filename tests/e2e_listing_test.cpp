@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,6 +35,19 @@ const std::string STRANGER = "notes" + LEFTOVER, USER_LISTING = ".user.txt" + LE
 // nor, for a mount, qemu-user hands that on).
 enum machine_need { NEEDS_NOTHING, NEEDS_ROOT, NEEDS_NO_LOCKS, NEEDS_NATIVE, NEEDS_NATIVE_ROOT };
 
+// True when the user nobody (65534) may run the program under test: its
+// build folder may be closed to other users (under /root, say).
+bool nobody_may_run_it()
+{
+	const pid_t pid = fork();
+	if (pid == 0) {
+		const bool may = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 &&
+				 access(BYTEPACK_LISTING_PROGRAM, X_OK) == 0;
+		_exit(may ? 0 : 1);
+	}
+	return pid > 0 && wait_exit(pid, std::chrono::seconds(60)) == 0;
+}
+
 // Why the machine or the build under test cannot take `need`, or "".
 std::string lacks(machine_need need, bool another_user)
 {
@@ -50,6 +64,8 @@ std::string lacks(machine_need need, bool another_user)
 		need = NEEDS_ROOT;
 	if ((need == NEEDS_ROOT || another_user) && geteuid() != 0)
 		return "the test must be root to act as another user";
+	if (another_user && !nobody_may_run_it())
+		return "the user nobody may not run the program: its build folder is closed to other users";
 #ifndef BYTEPACK_NO_LOCKS
 	if (need == NEEDS_NO_LOCKS)
 		return "no way to take the locks away here (Linux's loader, natively)";
