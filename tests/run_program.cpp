@@ -151,6 +151,38 @@ static void redirect(const fs::path &p, int fd, int flags)
 	close(f);
 }
 
+#ifdef BYTEPACK_WINE
+// Runs `words` with Wine's settings, and waits for it.
+static void run_wine_tool(std::vector<std::string> words)
+{
+	words.insert(words.begin(), {"env", "WINEDEBUG=-all", "WINEPREFIX=" BYTEPACK_WINE_PREFIX});
+	std::vector<char *> argv = argv_of(words);
+	const pid_t pid = fork();
+	if (pid == 0) {
+		const int null = open("/dev/null", O_RDWR);
+		dup2(null, 0);
+		dup2(null, 1);
+		dup2(null, 2);
+		execvp(argv[0], argv.data());
+		_exit(127);
+	}
+	if (pid > 0)
+		wait_exit(pid, std::chrono::seconds(120));
+}
+#endif
+
+// A file-size limit must reach the Windows program alone: a Wine server
+// and its services started under it crash at their first write past it.
+// They are started first, without it, and kept up for half a minute after
+// their last program.
+static void start_wine_without_the_limit()
+{
+#ifdef BYTEPACK_WINE
+	run_wine_tool({"wineserver", "-p30"});
+	run_wine_tool({BYTEPACK_WINE, "cmd", "/c", "exit"});
+#endif
+}
+
 run_result run_program(const fs::path &work, const fs::path &scratch, const std::string &input,
 		       const run_options &opt)
 {
@@ -169,6 +201,8 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 	}
 
 	const bool windows = testing_windows_build();
+	if (windows && opt.file_size_limit >= 0)
+		start_wine_without_the_limit();
 	const pid_t pid = fork();
 	if (pid == 0) {
 		std::signal(SIGPIPE, SIG_DFL);
