@@ -17,4 +17,10 @@ struct file_name {
 	name_form form;
 };
 
+// True when the name is "-", which stands for standard input or output.
+inline bool names_standard_stream(const file_name &name)
+{
+	return name.bytes[0] == '-' && name.bytes[1] == '\0';
+}
+
 #endif

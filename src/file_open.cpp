@@ -8,15 +8,12 @@
 #include "platform_files.h"
 #include "streams.h"
 
-// A folder opens on POSIX, and is refused below; Windows says only that
-// it may not be opened.
+// A folder opens on POSIX, and is refused below.
 bool open_input(const file_name &name, input_file &in, int &problem)
 {
 	std::FILE *f = open_for_reading(name);
 	if (!f) {
 		problem = errno;
-		if (problem == EACCES && facts_of_name(name, true).kind == KIND_FOLDER)
-			problem = EISDIR;
 		return false;
 	}
 	if (!facts_of(f, in.at_open)) {

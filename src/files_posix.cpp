@@ -59,13 +59,18 @@ static file_facts facts_of_stat(const struct stat &st)
 	return f;
 }
 
-bool facts_of(std::FILE *f, file_facts &facts)
+static bool facts_of_descriptor(int fd, file_facts &facts)
 {
 	struct stat st;
-	if (fstat(fileno(f), &st) != 0)
+	if (fstat(fd, &st) != 0)
 		return false;
 	facts = facts_of_stat(st);
 	return true;
+}
+
+bool facts_of(std::FILE *f, file_facts &facts)
+{
+	return facts_of_descriptor(fileno(f), facts);
 }
 
 // Linux tells the mount a name is reached through, which tells a file
@@ -101,11 +106,7 @@ file_facts facts_of_name(const file_name &name, bool follow_link)
 
 bool facts_of_standard_stream(int which, file_facts &facts)
 {
-	struct stat st;
-	if (fstat(which, &st) != 0)
-		return false;
-	facts = facts_of_stat(st);
-	return true;
+	return facts_of_descriptor(which, facts);
 }
 
 std::FILE *open_for_reading(const file_name &name)

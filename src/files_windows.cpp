@@ -125,12 +125,19 @@ bool facts_of_standard_stream(int which, file_facts &facts)
 	return facts_of_handle(GetStdHandle(standard[which]), facts);
 }
 
+// A folder is refused as one: the C runtime says only that it may not be
+// opened.
 std::FILE *open_for_reading(const file_name &name)
 {
-	if (name.form == NAME_NATIVE_BYTES)
-		return std::fopen(name.bytes, "rb");
 	std::wstring wide;
-	return wide_path(name, wide) ? _wfopen(wide.c_str(), L"rb") : nullptr;
+	std::FILE *f = nullptr;
+	if (name.form == NAME_NATIVE_BYTES)
+		f = std::fopen(name.bytes, "rb");
+	else if (wide_path(name, wide))
+		f = _wfopen(wide.c_str(), L"rb");
+	if (!f && errno == EACCES && facts_of_name(name, true).kind == KIND_FOLDER)
+		errno = EISDIR;
+	return f;
 }
 
 static int open_named(const file_name &name, int flags)

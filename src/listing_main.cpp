@@ -64,7 +64,7 @@ static call read_call(const std::vector<std::string> &args, std::vector<std::str
 static int close_standard_output(bool closed)
 {
 	int problem = EBADF;
-	if (close_stream(stdout, problem) && !closed)
+	if (!closed && close_stream(stdout, problem))
 		return 0;
 	std::fprintf(stderr, "bytepack-listing: cannot write standard output: %s\n", std::strerror(problem));
 	return 1;

@@ -2,17 +2,11 @@
 #include "listing_output.h"
 
 #include <cerrno>
-#include <cstring>
 #include <string>
 
 #include "pending.h"
 #include "platform_files.h"
 #include "streams.h"
-
-static bool is_dash(const file_name &name)
-{
-	return std::strcmp(name.bytes, "-") == 0;
-}
 
 // The output's own folder entry, not what a link there leads to, is what
 // a rename replaces: a mount point (a file bind-mounted over it) cannot be
@@ -69,7 +63,7 @@ bool open_listing_output(listing_output &out, const file_name &name, const input
 			 bool stdout_closed, int &problem)
 {
 	out.name = name;
-	if (is_dash(name)) {
+	if (names_standard_stream(name)) {
 		if (!take_standard_output(input, stdout_closed, problem))
 			return false;
 		out.way = OUTPUT_STANDARD;

@@ -2,7 +2,6 @@
 // report.
 #include "listing_run.h"
 
-#include <cstring>
 #include <string>
 
 #include "file_open.h"
@@ -28,15 +27,10 @@ static std::string shown(const char *name)
 	return s;
 }
 
-static bool is_dash(const file_name &name)
-{
-	return std::strcmp(name.bytes, "-") == 0;
-}
-
 // "cannot read input 'a.bin': ...", "cannot write standard output: ...".
 static void report(std::FILE *errors, const char *what, const char *stream, const file_name &name, int problem)
 {
-	if (is_dash(name))
+	if (names_standard_stream(name))
 		std::fprintf(errors, "bytepack-listing: cannot %s: %s\n", stream, problem_text(problem));
 	else
 		std::fprintf(errors, "bytepack-listing: cannot %s '%s': %s\n", what, shown(name.bytes).c_str(),
@@ -45,7 +39,7 @@ static void report(std::FILE *errors, const char *what, const char *stream, cons
 
 static bool open_listing_input(input_file &in, const file_name &name, closed_streams closed, int &problem)
 {
-	return is_dash(name) ? open_standard_input(in, closed.in, problem) : open_input(name, in, problem);
+	return names_standard_stream(name) ? open_standard_input(in, closed.in, problem) : open_input(name, in, problem);
 }
 
 // What went wrong with each file, for the report: 0 for nothing.

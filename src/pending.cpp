@@ -39,6 +39,12 @@ std::string new_file_name(const std::string &last, const std::string &tag)
 	return "." + last.substr(0, keep) + hex + tag + PENDING_SUFFIX;
 }
 
+// True when the pending file's name still leads to the file `opened`.
+static bool named(const pending_file &p, const file_facts &opened)
+{
+	return same_file(facts_of_name({p.name.c_str(), p.form}, false), opened);
+}
+
 // Created with the kill signals held off until the cleanup knows its name:
 // no signal finds it made but unknown, nor known but another's.
 static bool create_locked(pending_file &p)
@@ -55,8 +61,7 @@ static bool create_locked(pending_file &p)
 	file_facts opened;
 	// Between the create and the lock another run may take the file for
 	// a killed run's and remove it: then the name reaches it no more.
-	if (facts_of(p.stream, opened) && lock_output(p.stream, opened) &&
-	    same_file(facts_of_name({p.name.c_str(), p.form}, false), opened)) {
+	if (facts_of(p.stream, opened) && lock_output(p.stream, opened) && named(p, opened)) {
 		unbuffer(p.stream);
 		return true;
 	}
@@ -122,14 +127,6 @@ bool start_pending(pending_file &p, const file_name &output, const file_facts &i
 	return start_unique(p, folder, last, problem);
 }
 
-// The file written must still be the one its name reaches.
-static bool still_named(const pending_file &p, std::FILE *held)
-{
-	file_facts opened;
-	return facts_of(held, opened) && !opened.removed &&
-	       same_file(facts_of_name({p.name.c_str(), p.form}, false), opened);
-}
-
 bool commit_pending(pending_file &p, const file_name &output, int &problem)
 {
 	// A second stream keeps the lock from the close to the rename, so that
@@ -146,7 +143,9 @@ bool commit_pending(pending_file &p, const file_name &output, int &problem)
 		roll_back_pending(p);
 		return false;
 	}
-	if (!still_named(p, held)) {
+	// The file written must still be the one its name reaches.
+	file_facts opened;
+	if (!facts_of(held, opened) || opened.removed || !named(p, opened)) {
 		problem = PROBLEM_REMOVED;
 		roll_back_pending(p);
 		return false;
@@ -163,8 +162,7 @@ bool commit_pending(pending_file &p, const file_name &output, int &problem)
 	}
 	// Its folder detached, or the output renamed away meanwhile: the
 	// listing is nowhere a build would find it.
-	file_facts opened;
-	const bool reached = facts_of(held, opened) && same_file(facts_of_name(output, false), opened);
+	const bool reached = same_file(facts_of_name(output, false), opened);
 	std::fclose(held);
 	p.stream = nullptr;
 	if (!reached)

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform_files.h"
@@ -33,29 +32,22 @@ leftover_state remove_leftover(const file_name &name, const file_facts &input)
 	const int fd = open(name.bytes, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
 	if (fd < 0)
 		return errno == ENOENT ? LEFTOVER_NONE : LEFTOVER_KEPT;
-	leftover_state state = LEFTOVER_KEPT;
-	struct stat opened;
-	if (fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode)) {
-		std::FILE *f = fdopen(fd, "rb");
-		file_facts facts;
-		if (!f) {
-			close(fd);
-			return LEFTOVER_KEPT;
-		}
-		if (facts_of(f, facts) && !may_be_same(facts, input)) {
-			if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-				if (errno == EWOULDBLOCK)
-					state = LEFTOVER_HELD;
-			} else {
-				const file_facts named = facts_of_name(name, false);
-				if (same_file(named, facts) && unlink(name.bytes) == 0)
-					state = LEFTOVER_REMOVED;
-			}
-		}
-		std::fclose(f);
-		return state;
+	std::FILE *f = fdopen(fd, "rb");
+	if (!f) {
+		close(fd);
+		return LEFTOVER_KEPT;
 	}
-	close(fd);
+	leftover_state state = LEFTOVER_KEPT;
+	file_facts facts;
+	if (facts_of(f, facts) && facts.kind == KIND_REGULAR && !may_be_same(facts, input)) {
+		if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+			if (errno == EWOULDBLOCK)
+				state = LEFTOVER_HELD;
+		} else if (same_file(facts_of_name(name, false), facts) && unlink(name.bytes) == 0) {
+			state = LEFTOVER_REMOVED;
+		}
+	}
+	std::fclose(f);
 	return state;
 }
 

@@ -27,7 +27,8 @@ file_facts facts_of_name(const file_name &name, bool follow_link);
 bool facts_of_standard_stream(int which, file_facts &facts);
 
 // The named file opened for binary reading; null when it does not open,
-// or when a NAME_UTF8 name is no valid UTF-8 (errno says why).
+// or when a NAME_UTF8 name is no valid UTF-8 (errno says why: EISDIR for
+// a folder, where the system refuses to open one).
 std::FILE *open_for_reading(const file_name &name);
 
 // The named file opened for binary writing, created when missing, neither

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,19 +34,6 @@ const std::string STRANGER = "notes" + LEFTOVER, USER_LISTING = ".user.txt" + LE
 // nor, for a mount, qemu-user hands that on).
 enum machine_need { NEEDS_NOTHING, NEEDS_ROOT, NEEDS_NO_LOCKS, NEEDS_NATIVE, NEEDS_NATIVE_ROOT };
 
-// True when the user nobody (65534) may run the program under test: its
-// build folder may be closed to other users (under /root, say).
-bool nobody_may_run_it()
-{
-	const pid_t pid = fork();
-	if (pid == 0) {
-		const bool may = setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0 &&
-				 access(BYTEPACK_LISTING_PROGRAM, X_OK) == 0;
-		_exit(may ? 0 : 1);
-	}
-	return pid > 0 && wait_exit(pid, std::chrono::seconds(60)) == 0;
-}
-
 // Why the machine or the build under test cannot take `need`, or "".
 std::string lacks(machine_need need, bool another_user)
 {
@@ -64,8 +50,6 @@ std::string lacks(machine_need need, bool another_user)
 		need = NEEDS_ROOT;
 	if ((need == NEEDS_ROOT || another_user) && geteuid() != 0)
 		return "the test must be root to act as another user";
-	if (another_user && !nobody_may_run_it())
-		return "the user nobody may not run the program: its build folder is closed to other users";
 #ifndef BYTEPACK_NO_LOCKS
 	if (need == NEEDS_NO_LOCKS)
 		return "no way to take the locks away here (Linux's loader, natively)";
@@ -97,7 +81,12 @@ protected:
 	// `skipped`.
 	bool fresh_folder_for(const char *what, machine_need need, bool as_nobody, std::string &skipped)
 	{
-		const std::string why = lacks(need, as_nobody);
+		std::string why = lacks(need, as_nobody);
+		run_options nobody;
+		nobody.as_nobody = true;
+		// Its build folder may be closed to other users (under /root, say).
+		if (why.empty() && as_nobody && list({"--version"}, nobody).status != 0)
+			why = "the user nobody may not run the program: its build folder is closed to other users";
 		if (!why.empty()) {
 			skipped += std::string("; ") + what + ": " + why;
 			return false;
@@ -424,15 +413,13 @@ TEST_F(E2eListingTest, ANewFilesNameThatCannotBeUsedNeverBlocksTheOutput)
 		c.make(folder, folder / new_file_of("a.txt"));
 		const auto before = tree_of(folder);
 		run_options opt;
-		opt.program = LISTING_PROGRAM;
-		opt.args = {"sub/" + c.input, "sub/a.txt"};
 		opt.as_nobody = c.as_nobody;
 		if (c.need == NEEDS_NO_LOCKS) {
 #ifdef BYTEPACK_NO_LOCKS
 			opt.environment = {"LD_PRELOAD=" BYTEPACK_NO_LOCKS};
 #endif
 		}
-		const run_result r = run("", opt);
+		const run_result r = list({"sub/" + c.input, "sub/a.txt"}, opt);
 		EXPECT_EQ(r.status, 0);
 		EXPECT_EQ(r.err, "");
 		auto after = before;
@@ -487,10 +474,8 @@ TEST_F(E2eListingTest, AnOutputThatCannotBeReplacedIsWrittenInPlace)
 			continue;
 		}
 		run_options opt;
-		opt.program = LISTING_PROGRAM;
-		opt.args = {"in.bin", "sub/out.txt"};
 		opt.as_nobody = c.as_nobody;
-		const run_result r = run("", opt);
+		const run_result r = list({"in.bin", "sub/out.txt"}, opt);
 		EXPECT_EQ(r.status, 0);
 		EXPECT_EQ(r.err, "");
 		EXPECT_TRUE(same_bytes(read_file(folder / "out.txt"), reference_listing(data)));
