@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "listing.h"
-#include "word_kernels.h"
+#include "core/writer.h"
+#include "formatter_list.h"
 
 namespace {
 
@@ -21,13 +21,13 @@ std::vector<unsigned char> random_block(std::size_t n)
 	return v;
 }
 
-void format_block(benchmark::State &state, word_kernel kernel)
+void format_block(benchmark::State &state, formatter_under_test formatter)
 {
 	const std::size_t n = static_cast<std::size_t>(state.range(0));
 	const std::vector<unsigned char> in = random_block(n);
 	std::vector<char> out(n / 2 * LINE_SIZE);
 	for (auto _ : state) {
-		benchmark::DoNotOptimize(format_words_with(kernel, in.data(), n / 2, out.data()));
+		benchmark::DoNotOptimize(formatter.format(in.data(), n / 2, out.data()));
 		benchmark::ClobberMemory();
 	}
 	state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(n));
@@ -37,10 +37,9 @@ void format_block(benchmark::State &state, word_kernel kernel)
 
 int main(int argc, char **argv)
 {
-	const word_kernel_list kernels = usable_word_kernels();
-	for (std::size_t k = 0; k < kernels.count; ++k) {
-		const std::string name = std::string("formatter/") + word_kernel_name(kernels.kernel[k]);
-		benchmark::RegisterBenchmark(name.c_str(), format_block, kernels.kernel[k])
+	for (const formatter_under_test &formatter : usable_formatters()) {
+		const std::string name = std::string("formatter/") + formatter.name;
+		benchmark::RegisterBenchmark(name.c_str(), format_block, formatter)
 			->Arg(4096)
 			->Arg(LISTING_BLOCK)
 			->Arg(1 << 20);

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "listing.h"
-#include "word_format.h"
+#include "core/writer.h"
+#include "format/word_format.h"
 
 alignas(64) static unsigned char in_block[LISTING_BLOCK];
 alignas(64) static char out_block[LISTING_BLOCK / 2 * LINE_SIZE];

@@ -1,5 +1,6 @@
 # Run by the tests windows-x86.build and windows-x64.build (cmake -P):
-# configures and builds the preset PRESET in SOURCE_DIR, with
+# configures the preset PRESET of SOURCE_DIR in BINARY_DIR, a folder of
+# the build tree that runs the tests, and builds it there, with
 # -DBYTEPACK_WERROR=ON when WERROR is on.
 function(run_cmake)
   execute_process(COMMAND "${CMAKE_COMMAND}" ${ARGN}
@@ -10,8 +11,8 @@ function(run_cmake)
 endfunction()
 
 if(WERROR)
-  run_cmake(--preset ${PRESET} -DBYTEPACK_WERROR=ON)
+  run_cmake(--preset ${PRESET} -B "${BINARY_DIR}" -DBYTEPACK_WERROR=ON)
 else()
-  run_cmake(--preset ${PRESET})
+  run_cmake(--preset ${PRESET} -B "${BINARY_DIR}")
 endif()
-run_cmake(--build --preset ${PRESET})
+run_cmake(--build "${BINARY_DIR}")

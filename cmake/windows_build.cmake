@@ -1,7 +1,8 @@
 # The 32-bit and 64-bit Windows programs for the end-to-end tests under
 # Wine: the test windows-<arch>.build configures and builds the preset
-# windows-<arch> in the source folder before every windows-<arch>.* test
-# (they require the fixture "windows-<arch>"). Sets
+# windows-<arch> in the folder windows-<arch> of this build tree before
+# every windows-<arch>.* test (they require the fixture
+# "windows-<arch>"). Sets
 # BYTEPACK_WINDOWS_ARCHS to the architectures tested, x86 and x64, each
 # where its cross compiler is installed (both with BYTEPACK_WINDOWS=ON),
 # and BYTEPACK_WINDOWS_DIR_<arch> to the folder of each one's programs.
@@ -39,13 +40,13 @@ foreach(arch IN ITEMS x86 x64)
     continue()
   endif()
   list(APPEND BYTEPACK_WINDOWS_ARCHS ${arch})
-  # The preset's binaryDir.
-  set(BYTEPACK_WINDOWS_DIR_${arch} "${PROJECT_SOURCE_DIR}/build-windows-${arch}")
+  set(BYTEPACK_WINDOWS_DIR_${arch} "${CMAKE_BINARY_DIR}/windows-${arch}")
   # Warnings as errors here make them errors there too; otherwise that
   # build's own cache decides.
   add_test(NAME windows-${arch}.build
-    COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" -DPRESET=windows-${arch}
+    COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${PROJECT_SOURCE_DIR}" "-DBINARY_DIR=${BYTEPACK_WINDOWS_DIR_${arch}}"
+      -DPRESET=windows-${arch}
       "-DWERROR=${BYTEPACK_WERROR}" -P "${PROJECT_SOURCE_DIR}/cmake/build_windows_preset.cmake")
   set_tests_properties(windows-${arch}.build PROPERTIES FIXTURES_SETUP windows-${arch} TIMEOUT 600)
-  message(STATUS "windows-${arch} build and its tests: on, in ${BYTEPACK_WINDOWS_DIR_${arch}} (cmake --preset windows-${arch})")
+  message(STATUS "windows-${arch} build and its tests: on, in ${BYTEPACK_WINDOWS_DIR_${arch}} (the preset windows-${arch})")
 endforeach()

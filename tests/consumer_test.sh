@@ -534,7 +534,7 @@ source-fetch | source-subdir)
 			command -v "$tool" > /dev/null || { echo "no $tool: skipped"; exit 77; }
 		done
 		run=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
-		toolchain=(-DCMAKE_TOOLCHAIN_FILE="$source_tree/cmake/aarch64-linux-gnu.cmake")
+		toolchain=(-DCMAKE_TOOLCHAIN_FILE="$source_tree/cmake/toolchains/aarch64-linux-gnu.cmake")
 	fi
 	# The tree as a user gets it, without this build's folders.
 	tree="$deep/bytepack source"

@@ -12,7 +12,7 @@
 
 #include "console_texts.h"
 #include "fed_input.h"
-#include "listing.h"
+#include "core/writer.h"
 #include "mounts.h"
 #include "program_test.h"
 

@@ -1,6 +1,6 @@
 // The listing writer over real streams: exact bytes, sizes around the
 // vector group and the block, read and write failures.
-#include "listing.h"
+#include "core/writer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +8,7 @@
 
 #include "failing_stream.h"
 #include "temp_dir.h"
-#include "word_format.h"
+#include "format/word_format.h"
 
 namespace {
 

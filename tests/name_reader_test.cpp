@@ -1,5 +1,5 @@
 // The name reading rule on exact standard-input bytes.
-#include "name_reader.h"
+#include "bytepack/name_reader.h"
 
 #include <cstdio>
 #include <cstring>

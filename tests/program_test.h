@@ -7,7 +7,7 @@
 
 #include "console_texts.h"
 #include "fed_input.h"
-#include "listing.h"
+#include "core/writer.h"
 #include "run_program.h"
 #include "temp_dir.h"
 

@@ -1,20 +1,16 @@
 // Every formatter this build holds and this CPU runs gives exactly the
 // bytes of the independent reference listing.
-#include "word_kernels.h"
+#include "format/formatters.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "formatter_list.h"
 #include "temp_dir.h"
 
 namespace {
-
-std::vector<word_kernel> usable_kernels()
-{
-	const word_kernel_list list = usable_word_kernels();
-	return std::vector<word_kernel>(list.kernel, list.kernel + list.count);
-}
 
 std::string all_words()
 {
@@ -39,8 +35,10 @@ TEST(WordFormatTest, LoneByteHasAZeroHighHalf)
 // is, gives the reference bytes.
 TEST(WordFormatTest, PortableIsAlwaysUsableAndTheChoiceGivesTheReference)
 {
-	const std::vector<word_kernel> kernels = usable_kernels();
-	EXPECT_NE(std::find(kernels.begin(), kernels.end(), WORD_KERNEL_PORTABLE), kernels.end());
+	const std::vector<formatter_under_test> formatters = usable_formatters();
+	EXPECT_NE(std::find_if(formatters.begin(), formatters.end(),
+			       [](const formatter_under_test &f) { return std::strcmp(f.name, "portable") == 0; }),
+		  formatters.end());
 	const std::string in = random_bytes(2 * 1000, 13);
 	std::string out(in.size() / 2 * LINE_SIZE, '\0');
 	char *end = format_words(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0]);
@@ -48,14 +46,13 @@ TEST(WordFormatTest, PortableIsAlwaysUsableAndTheChoiceGivesTheReference)
 	EXPECT_TRUE(same_bytes(out, reference_listing(in)));
 }
 
-class FormatterTest : public ::testing::TestWithParam<word_kernel> {};
+class FormatterTest : public ::testing::TestWithParam<formatter_under_test> {};
 
 TEST_P(FormatterTest, MatchesTheReferenceForEveryWord)
 {
 	const std::string in = all_words();
 	std::string out(in.size() / 2 * LINE_SIZE, '\0');
-	char *end = format_words_with(GetParam(), reinterpret_cast<const unsigned char *>(in.data()),
-				      in.size() / 2, &out[0]);
+	char *end = GetParam().format(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0]);
 	EXPECT_EQ(end, out.data() + out.size());
 	EXPECT_TRUE(same_bytes(out, reference_listing(in)));
 }
@@ -76,7 +73,7 @@ TEST_P(FormatterTest, MatchesTheReferenceAtEveryLengthAndOffset)
 			for (std::size_t to = 0; to < OFFSETS; ++to) {
 				std::fill(space.begin(), space.end(), '#');
 				char *dst = space.data() + to;
-				char *end = format_words_with(GetParam(), src, words, dst);
+				char *end = GetParam().format(src, words, dst);
 				ASSERT_EQ(end, dst + words * LINE_SIZE) << words << " words";
 				ASSERT_TRUE(same_bytes(std::string(dst, end), expected))
 					<< words << " words from offset " << from << " to offset " << to;
@@ -89,7 +86,7 @@ TEST_P(FormatterTest, MatchesTheReferenceAtEveryLengthAndOffset)
 		}
 }
 
-INSTANTIATE_TEST_SUITE_P(Usable, FormatterTest, ::testing::ValuesIn(usable_kernels()),
-			 [](const auto &info) { return std::string(word_kernel_name(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Usable, FormatterTest, ::testing::ValuesIn(usable_formatters()),
+			 [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

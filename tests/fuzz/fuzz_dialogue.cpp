@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "conversion.h"
+#include "bytepack/dialogue.h"
 #include "reference_listing.h"
 
 namespace fs = std::filesystem;
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	std::FILE *console_in = fmemopen(const_cast<std::uint8_t *>(data), size, "rb");
 	if (!console_in)
 		abort();
-	const int status = convert(console_in, console_out, console_out);
+	const int status = run_dialogue(console_in, console_out, console_out);
 	std::fclose(console_in);
 
 	// Which files, by identity, were created or changed.

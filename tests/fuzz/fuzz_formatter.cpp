@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "listing.h"
+#include "core/writer.h"
+#include "formatter_list.h"
 #include "reference_listing.h"
-#include "word_kernels.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -15,10 +15,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	const std::string expected = reference_listing(input);
 	const std::string pairs = reference_listing(input.substr(0, size / 2 * 2));
 
-	const word_kernel_list kernels = usable_word_kernels();
-	for (std::size_t k = 0; k < kernels.count; ++k) {
+	for (const formatter_under_test &formatter : usable_formatters()) {
 		std::string out(size / 2 * LINE_SIZE, '\0');
-		const char *end = format_words_with(kernels.kernel[k], data, size / 2, &out[0]);
+		const char *end = formatter.format(data, size / 2, &out[0]);
 		if (end != out.data() + out.size() || out != pairs)
 			abort();
 	}

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "name_reader.h"
+#include "bytepack/name_reader.h"
 
 static bool separator(unsigned char c)
 {

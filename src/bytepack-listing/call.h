@@ -1,0 +1,36 @@
+// bytepack-listing's call: its options and names, the help and the
+// version, and what "-" stands for.
+#ifndef BYTEPACK_BYTEPACK_LISTING_CALL_H
+#define BYTEPACK_BYTEPACK_LISTING_CALL_H
+
+#include <string>
+#include <vector>
+
+#include "platform/file_name.h"
+
+enum call {
+	CALL_LIST,    // list the two names
+	CALL_HELP,    // -h, --help
+	CALL_VERSION, // --version
+	CALL_WRONG    // said on standard error already
+};
+
+// Reads the arguments after the program's name: options first, "--"
+// ending them, then INPUT and OUTPUT into `names` ("-" alone is a name). A
+// wrong call is said in one line on standard error, with the usage line
+// and a hint.
+call read_call(const std::vector<std::string> &args, std::vector<std::string> &names);
+
+// Print the help or the version on standard output and close it, which
+// the program was started without where `stdout_closed`; the exit status,
+// 1 with a line on standard error when it could not be written.
+int print_help(bool stdout_closed);
+int print_version(bool stdout_closed);
+
+// True when the name is "-", which stands for standard input or output.
+inline bool names_standard_stream(const file_name &name)
+{
+	return name.bytes[0] == '-' && name.bytes[1] == '\0';
+}
+
+#endif

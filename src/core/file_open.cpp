@@ -1,0 +1,207 @@
+// Opening both files, with the checks that keep a file from being destroyed.
+#include "core/file_open.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "core/identity.h"
+#include "core/lock.h"
+#include "core/streams.h"
+
+// A folder opens on POSIX, and is refused below.
+bool open_input(const file_name &name, input_file &in, int &problem)
+{
+	std::FILE *f = open_for_reading(name);
+	if (!f) {
+		problem = errno;
+		return false;
+	}
+	if (!facts_of(f, in.at_open)) {
+		problem = errno;
+		std::fclose(f);
+		return false;
+	}
+	if (in.at_open.kind == KIND_FOLDER) {
+		std::fclose(f);
+		problem = EISDIR;
+		return false;
+	}
+	unbuffer(f);
+	in.stream = f;
+	return true;
+}
+
+bool open_standard_input(input_file &in, bool closed, int &problem)
+{
+	if (closed || !facts_of(stdin, in.at_open)) {
+		problem = EBADF;
+		return false;
+	}
+	set_binary(stdin);
+	unbuffer(stdin);
+	in.stream = stdin;
+	return true;
+}
+
+// The first block of a file is compared.
+constexpr std::size_t COMPARED_BLOCK = 64 * 1024;
+
+static unsigned char kept_block[COMPARED_BLOCK], output_block[COMPARED_BLOCK];
+
+// Some mounts (most FUSE file systems, an overlay with inode numbers of its
+// own) show one file under names whose identities differ, and may still
+// tell a size it no longer has. Its bytes show through all the same: an
+// output that begins as the regular file `kept` does, over its first
+// block (or the whole of it, when shorter), is taken for it, whatever the
+// sizes say. So is a byte-identical copy; either costs a retyped name.
+// Where one of the two cannot be read (a stream opened for writing alone),
+// only the sizes can tell: the same size is taken for the same file. An
+// empty `kept` loses nothing (nor can a view that says it is empty be
+// compared).
+static bool may_hold(std::FILE *out, const file_facts &out_facts, std::FILE *kept, const file_facts &kept_facts)
+{
+	const long long size = kept_facts.kind == KIND_REGULAR ? kept_facts.size : -1;
+	if (size <= 0)
+		return false;
+	const long long block = static_cast<long long>(COMPARED_BLOCK);
+	const std::size_t n = static_cast<std::size_t>(size < block ? size : block);
+	if (!read_at(kept, kept_block, n, 0) || !read_at(out, output_block, n, 0))
+		return out_facts.size == size;
+	return std::memcmp(kept_block, output_block, n) == 0;
+}
+
+// The files and pipes behind standard input, output and error are kept as
+// the input is: the file of names, the log of the dialogue.
+static bool may_be_a_standard_stream(std::FILE *out, const file_facts &out_facts)
+{
+	std::FILE *const streams[] = {stdin, stdout, stderr};
+	for (int which = 0; which <= 2; ++which) {
+		std::FILE *stream = streams[which];
+		file_facts facts;
+		if (!facts_of_standard_stream(which, facts))
+			continue;
+		if (may_be_same(out_facts, facts) || may_hold(out, out_facts, stream, facts))
+			return true;
+	}
+	return false;
+}
+
+// Why the open output `f` must be left as it is: neither the input nor,
+// but for standard output itself, one of the console's streams, nor being
+// written by another run; locked from here on. `facts` are its own.
+static int refusal(std::FILE *f, const input_file &input, bool standard_output, file_facts &facts)
+{
+	if (!facts_of(f, facts))
+		return PROBLEM_MAY_BE_INPUT;
+	if (!lock_against_other_runs(f, facts))
+		return PROBLEM_HELD;
+	if (facts.kind == KIND_FOLDER)
+		return EISDIR;
+	if (may_be_same(facts, input.at_open) || may_hold(f, facts, input.stream, input.at_open))
+		return PROBLEM_MAY_BE_INPUT;
+	if (!standard_output && may_be_a_standard_stream(f, facts))
+		return PROBLEM_STANDARD_STREAM;
+	return 0;
+}
+
+// The output `f` just opened (null when it did not open), unless refused.
+static std::FILE *unless_refused(std::FILE *f, const input_file &input, file_facts &facts, int &problem)
+{
+	if (!f) {
+		problem = errno;
+		return nullptr;
+	}
+	problem = refusal(f, input, false, facts);
+	if (!problem)
+		return f;
+	std::fclose(f);
+	return nullptr;
+}
+
+// Opened without truncating, so that nothing is lost before the checks;
+// emptied only then. Binary mode: the listing writes its own CR LF, which
+// no text mode may double.
+std::FILE *open_output(const file_name &name, const input_file &input, int &problem)
+{
+	file_facts facts;
+	std::FILE *f = unless_refused(open_for_writing(name), input, facts, problem);
+	if (f && facts.kind == KIND_REGULAR && !truncate_to_empty(f)) {
+		problem = errno;
+		std::fclose(f);
+		return nullptr;
+	}
+	if (f)
+		unbuffer(f);
+	return f;
+}
+
+std::FILE *open_replaced(const file_name &name, const input_file &input, int &problem)
+{
+	file_facts facts;
+	return unless_refused(open_to_check(name), input, facts, problem);
+}
+
+bool take_standard_output(const input_file &input, bool closed, int &problem)
+{
+	file_facts facts;
+	problem = closed ? EBADF : refusal(stdout, input, true, facts);
+	if (problem)
+		return false;
+	set_binary(stdout);
+	unbuffer(stdout);
+	return true;
+}
+
+// Shorter now, or its first byte gone: a mount may still give the size it
+// had before.
+bool input_went(const input_file &in)
+{
+	if (in.at_open.kind != KIND_REGULAR || in.at_open.size <= 0)
+		return false;
+	file_facts now;
+	unsigned char first;
+	return !facts_of(in.stream, now) || now.size < in.at_open.size || !read_at(in.stream, &first, 1, 0);
+}
+
+// Read to its end, a regular input is as it was when it was opened, or its
+// listing is of no one state of it.
+bool close_input(input_file &in, int &problem)
+{
+	const file_facts &was = in.at_open;
+	file_facts now;
+	problem = 0;
+	if (was.kind == KIND_REGULAR &&
+	    (!facts_of(in.stream, now) || now.size != was.size || now.modified_seconds != was.modified_seconds ||
+	     now.modified_nanoseconds != was.modified_nanoseconds))
+		problem = PROBLEM_CHANGED;
+	errno = 0;
+	if (std::fclose(in.stream) != 0 && !problem)
+		problem = stream_problem();
+	in.stream = nullptr;
+	return problem == 0;
+}
+
+// A regular file must still be reached by its name; anything else (a
+// device, a FIFO) holds no listing that could be lost.
+static bool reached(std::FILE *out, const file_name &name)
+{
+	file_facts opened;
+	if (!facts_of(out, opened))
+		return false;
+	if (opened.kind != KIND_REGULAR)
+		return true;
+	return !opened.removed && name_leads_to(name, opened, true);
+}
+
+// Whatever the stream still holds is flushed first, so that its failure
+// is seen; the name is looked at while the file is still open.
+bool close_output(std::FILE *out, const file_name &name, int &problem)
+{
+	problem = 0;
+	if (flush_stream(out, problem) && !reached(out, name))
+		problem = PROBLEM_REMOVED;
+	int closing = 0;
+	if (!close_stream(out, closing) && !problem)
+		problem = closing;
+	return problem == 0;
+}

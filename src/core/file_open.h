@@ -1,0 +1,61 @@
+// Opening and closing the input and the output, with every check that
+// keeps a file from being destroyed.
+#ifndef BYTEPACK_CORE_FILE_OPEN_H
+#define BYTEPACK_CORE_FILE_OPEN_H
+
+#include <cstdio>
+
+#include "core/problems.h"
+#include "platform/file_name.h"
+#include "platform/files.h"
+
+// The open input, and what it was when it was opened.
+struct input_file {
+	std::FILE *stream = nullptr;
+	file_facts at_open;
+};
+
+// An existing file, opened for binary reading; false when it does not
+// open or is a folder, with the reason in `problem`.
+bool open_input(const file_name &name, input_file &in, int &problem);
+
+// Standard input as the input, for binary reading; false (EBADF) when the
+// program was started without it.
+bool open_standard_input(input_file &in, bool closed, int &problem);
+
+// The output, created or emptied, open for binary writing and locked
+// against another run; null when it does not open, is locked by another
+// run, or may be the already open input (by identity or by its bytes) or
+// the file or pipe behind a standard stream, which is then left untouched;
+// `problem` says which.
+std::FILE *open_output(const file_name &name, const input_file &input, int &problem);
+
+// An existing file that is to be replaced by another, open for the same
+// checks and locked as open_output's output is, but never changed; null,
+// with the reason, where open_output would refuse it.
+std::FILE *open_replaced(const file_name &name, const input_file &input, int &problem);
+
+// Standard output as the output, for binary writing, checked and locked
+// as open_output's output is, but for being a standard stream's file (the
+// user asked for it); false, with the reason, where it may be the input,
+// another run holds it, or the program was started without it (EBADF).
+bool take_standard_output(const input_file &input, bool closed, int &problem);
+
+// The last guard against emptying the input by a name that no check saw
+// through: true when a regular input that had bytes when it was opened
+// has lost them now that the output is emptied (it was that output).
+bool input_went(const input_file &in);
+
+// Closes the input, read to its end; false when the close failed or a
+// regular input's size or modification time is no longer what it was
+// when it was opened, with the reason in `problem`.
+bool close_input(input_file &in, int &problem);
+
+// Closes the output; false when anything written to it may not have
+// reached the file: a write that failed, a failed close, or a file that
+// `name` no longer reaches (removed while written, or its folder, renamed
+// away, replaced, its file system detached), whose listing is lost;
+// `problem` says which.
+bool close_output(std::FILE *out, const file_name &name, int &problem);
+
+#endif

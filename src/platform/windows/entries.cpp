@@ -1,0 +1,88 @@
+// Folder entries on Windows: a new file that shares no deletion, so that
+// no other process removes or renames it while it is open; renamed and
+// removed through its own handle.
+#include "platform/entries.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <fcntl.h>
+#include <windows.h>
+
+#include "platform/windows/support.h"
+
+// Shared for reading and writing but never for deleting.
+std::FILE *create_new_file(const file_name &name)
+{
+	return stream_on_handle(create_file(name, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+					    CREATE_NEW, FILE_ATTRIBUTE_NORMAL),
+				_O_RDWR, "r+b");
+}
+
+// Asking to delete it fails while another process holds it open without
+// sharing its deletion. A reparse point (a symbolic link, a junction) is
+// opened as itself, and refused as a link.
+std::FILE *open_entry(const file_name &name)
+{
+	const HANDLE h = create_file(name, GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+				     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+	if (h == INVALID_HANDLE_VALUE) {
+		if (GetLastError() == ERROR_SHARING_VIOLATION)
+			errno = EBUSY;
+		return nullptr;
+	}
+	FILE_BASIC_INFO basic;
+	if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) &&
+	    (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+		CloseHandle(h);
+		errno = ELOOP;
+		return nullptr;
+	}
+	return stream_on_handle(h, _O_RDONLY, "rb");
+}
+
+std::FILE *duplicate_stream(std::FILE *f)
+{
+	HANDLE copy;
+	if (!DuplicateHandle(GetCurrentProcess(), handle_of(f), GetCurrentProcess(), &copy, 0, FALSE,
+			     DUPLICATE_SAME_ACCESS)) {
+		errno = errno_of(GetLastError());
+		return nullptr;
+	}
+	return stream_on_handle(copy, _O_RDWR, "r+b");
+}
+
+// Through the open handle, which shares no deleting: no other name-based
+// rename could move a file this process holds.
+bool rename_entry(std::FILE *f, const file_name &, const file_name &to)
+{
+	std::wstring wide, full;
+	if (!wide_path(to, wide) || !full_path(wide, full))
+		return false;
+	const std::size_t len = full.size();
+	const std::size_t size = sizeof(FILE_RENAME_INFO) + len * sizeof(wchar_t);
+	FILE_RENAME_INFO *info = static_cast<FILE_RENAME_INFO *>(std::calloc(1, size));
+	if (!info) {
+		errno = ENOMEM;
+		return false;
+	}
+	info->ReplaceIfExists = TRUE;
+	info->FileNameLength = static_cast<DWORD>(len * sizeof(wchar_t));
+	std::memcpy(info->FileName, full.data(), len * sizeof(wchar_t));
+	const bool renamed = SetFileInformationByHandle(handle_of(f), FileRenameInfo, info, static_cast<DWORD>(size));
+	if (!renamed)
+		errno = errno_of(GetLastError());
+	std::free(info);
+	return renamed;
+}
+
+// Through its own handle: whatever its name leads to now is never touched.
+bool remove_entry(std::FILE *f, const file_name &)
+{
+	if (delete_at_close(handle_of(f)))
+		return true;
+	errno = errno_of(GetLastError());
+	return false;
+}
