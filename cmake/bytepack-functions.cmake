@@ -5,12 +5,12 @@
 # host, which each of them defines.
 include_guard(GLOBAL)
 
-# The name of the new file that bytepack-listing makes beside an output
+# The name of the pending file that bytepack-listing makes beside an output
 # whose last part is <last>, by the program's own rule, for clean: "." +
 # <last> + ".bytepack-tmp", or, where that passes the 255 bytes of a folder
 # entry, the start of <last> cut at a character's first byte, "~" and the
 # FNV-1a hash (32 bits) of the whole <last> in 8 hexadecimal digits.
-function(_bytepack_new_file_name out last)
+function(_bytepack_pending_name out last)
   string(LENGTH "${last}" length)
   if(length LESS_EQUAL 241)
     set(${out} ".${last}.bytepack-tmp" PARENT_SCOPE)
@@ -131,8 +131,8 @@ function(bytepack_add_listing target input output)
     endif()
     # What a killed run leaves beside the output goes with the next run
     # into that output, and with clean.
-    _bytepack_new_file_name(new_file "${output_name}")
-    set_property(DIRECTORY APPEND PROPERTY ADDITIONAL_CLEAN_FILES "${output_folder}/${new_file}")
+    _bytepack_pending_name(pending "${output_name}")
+    set_property(DIRECTORY APPEND PROPERTY ADDITIONAL_CLEAN_FILES "${output_folder}/${pending}")
     set_property(GLOBAL PROPERTY "bytepack_listing_${key}" "${listing_target}" "${input}")
   endif()
   add_dependencies("${target}" "${listing_target}")

@@ -236,9 +236,9 @@ failure)
 		"bytepack-listing: cannot read input '$input': Input/output error"
 	rm "$input"
 
-	# A program killed midway leaves part of a listing in its new file
+	# A program killed midway leaves part of a listing in its pending file
 	# beside the output: the output stays as it was, and the next build
-	# removes the leftover.
+	# removes that stale pending file.
 	random_input "$input" 999
 	program="$prefix/bin/bytepack-listing"
 	mv "$program" "$scratch/bytepack-listing"

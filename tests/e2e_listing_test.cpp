@@ -1,6 +1,6 @@
 // bytepack-listing from end to end: the listing of any path into any
 // path, each refusal and failure in one line with every file kept, the
-// signals that end a run midway, a killed run's leftover, the call itself.
+// signals that end a run midway, a killed run's pending file, the call itself.
 #include <chrono>
 #include <csignal>
 #include <map>
@@ -23,10 +23,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Files of the user's whose names merely end as a new file's do: one
-// that no output's new file is named, and a listing asked for under the
-// name that the new file of "user.txt" would have.
-const std::string STRANGER = "notes" + LEFTOVER, USER_LISTING = ".user.txt" + LEFTOVER;
+// Files of the user's whose names merely end as a pending file's do: one
+// that no output's pending file is named, and a listing asked for under
+// the name that the pending file of "user.txt" would have.
+const std::string STRANGER = "notes" + PENDING_SUFFIX, USER_LISTING = ".user.txt" + PENDING_SUFFIX;
 
 // What a test needs of the machine: root, to act as another user or to
 // mount; Linux's loader, to take a file system's locks away; a program
@@ -96,7 +96,7 @@ protected:
 		return true;
 	}
 	// A run that made the listing of `data` at `output`, said nothing and
-	// left no new file beside it but those of `others` (other runs');
+	// left no pending file beside it but those of `others` (other runs');
 	// the user's files that are named like one are kept.
 	void expect_listed(const run_result &r, const fs::path &output, const std::set<std::string> &others = {})
 	{
@@ -105,9 +105,9 @@ protected:
 		EXPECT_EQ(r.err, "");
 		EXPECT_TRUE(same_bytes(read_file(work / output), reference_listing(data)));
 		for (const std::string &name : files_in(work / output.parent_path())) {
-			const bool new_file = name.size() > LEFTOVER.size() &&
-					      name.compare(name.size() - LEFTOVER.size(), LEFTOVER.size(), LEFTOVER) == 0;
-			EXPECT_FALSE(new_file && name != STRANGER && name != USER_LISTING && !others.count(name)) << name;
+			const bool pending = name.size() > PENDING_SUFFIX.size() &&
+					      name.compare(name.size() - PENDING_SUFFIX.size(), PENDING_SUFFIX.size(), PENDING_SUFFIX) == 0;
+			EXPECT_FALSE(pending && name != STRANGER && name != USER_LISTING && !others.count(name)) << name;
 		}
 		EXPECT_EQ(read_file(work / STRANGER), "the user's notes");
 		EXPECT_EQ(read_file(work / USER_LISTING), "0x0001,\r\n");
@@ -137,7 +137,7 @@ struct path_case {
 
 // Names of any length, with blanks, beyond ASCII, beginning with '-'; an
 // existing output is replaced, a missing one made. A last part of 242 to
-// 255 bytes leaves no room for the new file's usual name beside it, and
+// 255 bytes leaves no room for the pending file's usual name beside it, and
 // it takes a shorter one. A symbolic link is replaced by the listing, as
 // the shell's mv would replace it, and its target kept.
 TEST_F(E2eListingTest, AnyPathIsListedIntoAnyPath)
@@ -265,7 +265,7 @@ struct failure_case {
 	bool words_alike = false; // the same words from a Windows build
 };
 
-// Each failure in one line with status 1: no listing, no leftover, an
+// Each failure in one line with status 1: no listing, no pending file left, an
 // existing output as it was.
 TEST_F(E2eListingTest, FailuresSayWhatAndWhyInOneLine)
 {
@@ -293,7 +293,7 @@ TEST_F(E2eListingTest, FailuresSayWhatAndWhyInOneLine)
 		expect_failed(list(c.args), c.line, c.reason, before, c.words_alike);
 	}
 
-	// The disk fills midway: the new file goes, the old listing stays.
+	// The disk fills midway: the pending file goes, the old listing stays.
 	run_options limited;
 	limited.file_size_limit = 100000;
 	use_input(3 << 20, 23);
@@ -303,7 +303,7 @@ TEST_F(E2eListingTest, FailuresSayWhatAndWhyInOneLine)
 		GTEST_SKIP() << "this host has no" << missing;
 }
 
-// A folder on a file system mounted read-only takes no new file.
+// A folder on a file system mounted read-only takes no pending file.
 TEST_F(E2eListingTest, AReadOnlyOutputFolderIsAFailure)
 {
 	mounts m;
@@ -314,7 +314,7 @@ TEST_F(E2eListingTest, AReadOnlyOutputFolderIsAFailure)
 }
 
 // An interrupt or a termination midway ends the run as it would any
-// program, and takes its new file with it: the old listing stays, and
+// program, and takes its pending file with it: the old listing stays, and
 // nothing else is left.
 TEST_F(E2eListingTest, ASignalMidwayLeavesNoFileBehind)
 {
@@ -342,11 +342,11 @@ TEST_F(E2eListingTest, ASignalMidwayLeavesNoFileBehind)
 
 // What a killed run left beside its output goes with the next run into
 // that output, and with nothing else: a run into another output leaves
-// it, and the new file of a run still listing is never taken.
-TEST_F(E2eListingTest, AKilledRunsLeftoverGoesWithTheNextRunIntoItsOutput)
+// it, and the pending file of a run still listing is never taken.
+TEST_F(E2eListingTest, AKilledRunsPendingFileGoesWithTheNextRunIntoItsOutput)
 {
 	use_input(1 << 20, 25);
-	const std::string killed = new_file_of("killed.txt"), held_file = new_file_of("held.txt");
+	const std::string killed = pending_file_of("killed.txt"), held_file = pending_file_of("held.txt");
 	write_file(work / killed, "0x1234,\r\n0x56");
 	fed_input fifo(work / "in.pipe");
 	live_program held;
@@ -375,13 +375,13 @@ struct unusable_name_case {
 	bool as_nobody; // the run is another user's than the pending name's
 };
 
-// The new file's own name beside "a.txt" taken by something no run may
+// The pending file's own name beside "a.txt" taken by something no run may
 // remove: a folder, a symbolic link, the input itself, a file on a file
 // system whose locks fail (no run can tell that it is not held), another
 // user's file in a sticky folder. It is kept as it is, and the output is
-// listed all the same, through a new file of another name; nothing else
+// listed all the same, through a pending file of another name; nothing else
 // is left beside it.
-TEST_F(E2eListingTest, ANewFilesNameThatCannotBeUsedNeverBlocksTheOutput)
+TEST_F(E2eListingTest, APendingNameThatCannotBeUsedNeverBlocksTheOutput)
 {
 	fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
 	const unusable_name_case cases[] = {
@@ -393,7 +393,7 @@ TEST_F(E2eListingTest, ANewFilesNameThatCannotBeUsedNeverBlocksTheOutput)
 			 write_file(d / "target.txt", "the link's target");
 			 fs::create_symlink("target.txt", p);
 		 }, NEEDS_NATIVE, false},
-		{"the input itself", new_file_of("a.txt"), [](const fs::path &, const fs::path &) {}, NEEDS_NOTHING,
+		{"the input itself", pending_file_of("a.txt"), [](const fs::path &, const fs::path &) {}, NEEDS_NOTHING,
 		 false},
 		{"a file on a file system without locks", "in.bin",
 		 [](const fs::path &, const fs::path &p) { write_file(p, "0x12"); }, NEEDS_NO_LOCKS, false},
@@ -410,7 +410,7 @@ TEST_F(E2eListingTest, ANewFilesNameThatCannotBeUsedNeverBlocksTheOutput)
 		SCOPED_TRACE(c.what);
 		const fs::path folder = work / "sub";
 		write_file(folder / c.input, data);
-		c.make(folder, folder / new_file_of("a.txt"));
+		c.make(folder, folder / pending_file_of("a.txt"));
 		const auto before = tree_of(folder);
 		run_options opt;
 		opt.as_nobody = c.as_nobody;
@@ -437,7 +437,7 @@ struct in_place_case {
 	bool as_nobody;
 };
 
-// Where the folder takes no new file or the output cannot be renamed onto,
+// Where the folder takes no pending file or the output cannot be renamed onto,
 // it is written in place, as cp, the shell's > and the dialogue write it:
 // a writable output in a folder its user may not add to, another user's
 // writable file in a sticky folder, a file mounted over the output.
@@ -445,7 +445,7 @@ TEST_F(E2eListingTest, AnOutputThatCannotBeReplacedIsWrittenInPlace)
 {
 	fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
 	const in_place_case cases[] = {
-		{"a folder that takes no new file", [](const fs::path &d, mounts &) {
+		{"a folder that takes no pending file", [](const fs::path &d, mounts &) {
 			 fs::permissions(d / "out.txt", fs::perms::all);
 			 fs::permissions(d, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
 						    fs::perms::others_read | fs::perms::others_exec);
@@ -480,7 +480,7 @@ TEST_F(E2eListingTest, AnOutputThatCannotBeReplacedIsWrittenInPlace)
 		EXPECT_EQ(r.err, "");
 		EXPECT_TRUE(same_bytes(read_file(folder / "out.txt"), reference_listing(data)));
 		for (const std::string &name : files_in(folder))
-			EXPECT_EQ(name.find(LEFTOVER), std::string::npos) << name;
+			EXPECT_EQ(name.find(PENDING_SUFFIX), std::string::npos) << name;
 	}
 	if (!skipped.empty())
 		GTEST_SKIP() << "not tried" << skipped;
@@ -578,10 +578,10 @@ TEST_F(E2eListingTest, RunsIntoOneFolderNeverHoldEachOtherOff)
 	EXPECT_EQ(files_in(work).size(), 3u + workers * runs);
 }
 
-// A signal at the moment the run's new file appears, before it holds a
+// A signal at the moment the run's pending file appears, before it holds a
 // line: that file never stays, and the output is the old listing or the
 // new one.
-TEST_F(E2eListingTest, ASignalAsTheNewFileAppearsLeavesNoFileBehind)
+TEST_F(E2eListingTest, ASignalAsThePendingFileAppearsLeavesNoFileBehind)
 {
 	if (testing_windows_build())
 		GTEST_SKIP() << "under Wine a signal ends Wine itself, before the program's console handler "
@@ -589,7 +589,7 @@ TEST_F(E2eListingTest, ASignalAsTheNewFileAppearsLeavesNoFileBehind)
 	std::vector<std::string> cmd = program_command({}, LISTING_PROGRAM);
 	cmd.insert(cmd.end(), {"in.bin", "out.txt"});
 	std::vector<char *> argv = argv_of(cmd);
-	const std::string pending = (work / new_file_of("out.txt")).string();
+	const std::string pending = (work / pending_file_of("out.txt")).string();
 	for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
 		SCOPED_TRACE(sig);
 		for (int i = 0; i < 100; ++i) {
@@ -600,7 +600,7 @@ TEST_F(E2eListingTest, ASignalAsTheNewFileAppearsLeavesNoFileBehind)
 				exec_program(work, argv);
 			}
 			ASSERT_GT(pid, 0);
-			// As soon as the new file is there, or a second later.
+			// As soon as the pending file is there, or a second later.
 			const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
 			struct stat st;
 			while (lstat(pending.c_str(), &st) != 0 && std::chrono::steady_clock::now() < deadline) {

@@ -143,7 +143,7 @@ TEST_F(E2eViewTest, AnOutputNoNameReachesIsAWriteError)
 		{"its file system detached", DETACHED, "t/out.txt", DIALOGUE_PROGRAM, "t/out.txt"},
 		{"its file system detached", DETACHED, "t/out.txt", LISTING_PROGRAM, "t/.out.txt.bytepack-tmp"},
 		{"the file renamed away", RENAMED_AWAY, "out.txt", DIALOGUE_PROGRAM, "out.txt"},
-		{"its new file removed", REMOVED, "out.txt", LISTING_PROGRAM, ".out.txt.bytepack-tmp"},
+		{"its pending file removed", REMOVED, "out.txt", LISTING_PROGRAM, ".out.txt.bytepack-tmp"},
 		{"removed through a FUSE mount", REMOVED_THROUGH_FUSE, "view/out.txt", DIALOGUE_PROGRAM, "view/out.txt"},
 	};
 	for (const auto &c : cases) {

@@ -11,8 +11,8 @@
 #include "run_program.h"
 #include "temp_dir.h"
 
-// How the names of bytepack-listing's new files end.
-const std::string LEFTOVER = ".bytepack-tmp";
+// How the names of bytepack-listing's pending files end.
+const std::string PENDING_SUFFIX = ".bytepack-tmp";
 
 class ProgramTest : public TempDirTest {
 protected:
@@ -39,18 +39,18 @@ protected:
 	{
 		return start_program(work, scratch.empty() ? root : scratch, p, opt);
 	}
-	// The new file that bytepack-listing writes `output` into (a path
+	// The pending file that bytepack-listing writes `output` into (a path
 	// from the folder), where the output's last part is short enough that
 	// it is named after it.
-	static std::string new_file_of(const std::string &output)
+	static std::string pending_file_of(const std::string &output)
 	{
 		const std::filesystem::path o(output);
-		return (o.parent_path() / ("." + o.filename().string() + LEFTOVER)).string();
+		return (o.parent_path() / ("." + o.filename().string() + PENDING_SUFFIX)).string();
 	}
 	// Starts `program` listing the FIFO `fifo` (in.pipe in the folder)
 	// into `output` and holds it midway: true once the lines of the first
 	// block of `data` are in the file it writes, the output itself for the
-	// dialogue, its new file for bytepack-listing.
+	// dialogue, its pending file for bytepack-listing.
 	bool start_held(live_program &p, program_under_test program, fed_input &fifo, const std::string &output,
 			const std::filesystem::path &scratch)
 	{
@@ -62,7 +62,7 @@ protected:
 			return false;
 		if (program == DIALOGUE_PROGRAM)
 			type_into(p, "in.pipe " + output + "\n");
-		const std::string written = program == DIALOGUE_PROGRAM ? output : new_file_of(output);
+		const std::string written = program == DIALOGUE_PROGRAM ? output : pending_file_of(output);
 		return fifo.feed(data.substr(0, LISTING_BLOCK)) && wait_until_written(work / written);
 	}
 	// A run that went through `dialogue` to the completion message with

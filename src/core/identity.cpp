@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-static bool same_identity(const file_facts &a, const file_facts &b)
+bool same_file(const file_facts &a, const file_facts &b)
 {
 	return a.identified && b.identified && std::memcmp(a.id, b.id, FILE_ID_SIZE) == 0 &&
 	       (!a.device_known || !b.device_known || a.device == b.device);
@@ -27,13 +27,8 @@ bool may_be_same(const file_facts &a, const file_facts &b)
 		return true;
 	if (std::memcmp(a.id, b.id, FILE_ID_SIZE) != 0)
 		return false;
-	return same_identity(a, b) || (a.size == b.size && a.modified_seconds == b.modified_seconds &&
-				       a.modified_nanoseconds == b.modified_nanoseconds);
-}
-
-bool same_file(const file_facts &a, const file_facts &b)
-{
-	return same_identity(a, b);
+	return same_file(a, b) || (a.size == b.size && a.modified_seconds == b.modified_seconds &&
+				   a.modified_nanoseconds == b.modified_nanoseconds);
 }
 
 bool name_leads_to(const file_name &name, const file_facts &file, bool follow_link)
