@@ -6,8 +6,9 @@
 #   bench/compare.sh [INPUT_MiB [ROUNDS [SLOW_ROUNDS]]]
 # Needs a build with -DBYTEPACK_BENCH=ON in build-bench/ (or BUILD=dir)
 # and hexdump; the portable formatter's program is timed beside it where
-# PORTABLE=dir names a build of it (the preset portable's build-portable/).
-# Installs nothing.
+# PORTABLE=dir names a build of it (the preset portable's build-portable/),
+# and both programs of another build, an earlier version say, where
+# BEFORE=dir names it: all in the same rounds. Installs nothing.
 set -euo pipefail
 size_mib=${1:-256}
 rounds=${2:-11}       # alternating rounds of the limits and the programs
@@ -15,6 +16,7 @@ slow_rounds=${3:-3}   # rounds of the slow peers
 here=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD:-$here/build-bench}
 portable=${PORTABLE:-}
+before=${BEFORE:-}
 
 . "$here/bench/common.sh"
 
@@ -23,6 +25,7 @@ need_programs "cmake -S . -B build-bench -DBYTEPACK_BENCH=ON && cmake --build bu
   "$build/bytepack" "$build/bytepack-listing" "$build/bench/bare_write" "$build/bench/read_write" "$build/bench/byte_reference"
 [ -z "$portable" ] || need_programs "cmake --preset portable && cmake --build --preset portable" \
   "$portable/bytepack"
+[ -z "$before" ] || need_programs "a build of the earlier version" "$before/bytepack" "$before/bytepack-listing"
 stop_if_missing
 
 make_scratch bytepack-bench
@@ -40,6 +43,10 @@ cmds=("$build/bench/bare_write $bytes out.txt" "$build/bench/read_write in.bin o
 if [ -n "$portable" ]; then
   names+=("bytepack, portable")
   cmds+=("$portable/bytepack < names > /dev/null")
+fi
+if [ -n "$before" ]; then
+  names+=("bytepack, before" "bytepack-listing, before")
+  cmds+=("$before/bytepack < names > /dev/null" "$before/bytepack-listing in.bin out.txt")
 fi
 ref="$build/bench/byte_reference in.bin out.txt"
 hexd="hexdump -v -e '1/2 \"0x%04x,\\r\\n\"' in.bin > out.txt"

@@ -6,12 +6,16 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-std::FILE *stream_on(int fd)
+// Each fcntl is a system call: a caller that knows the mode says it.
+std::FILE *stream_on(int fd, const char *mode)
 {
 	if (fd < 0)
 		return nullptr;
-	const int access = fcntl(fd, F_GETFL) & O_ACCMODE;
-	std::FILE *f = fdopen(fd, access == O_RDWR ? "r+b" : access == O_WRONLY ? "wb" : "rb");
+	if (!mode) {
+		const int access = fcntl(fd, F_GETFL) & O_ACCMODE;
+		mode = access == O_RDWR ? "r+b" : access == O_WRONLY ? "wb" : "rb";
+	}
+	std::FILE *f = fdopen(fd, mode);
 	if (!f) {
 		const int e = errno;
 		close(fd);

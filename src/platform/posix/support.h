@@ -4,9 +4,9 @@
 
 #include <cstdio>
 
-// A binary stream on `fd` in the access its open gave it; null when `fd`
-// is negative or no stream can be made, and the descriptor is then
-// closed, errno kept.
-std::FILE *stream_on(int fd);
+// A binary stream on `fd` in `mode`, or, where that is null, in the
+// access its open gave it; null when `fd` is negative or no stream can be
+// made, and the descriptor is then closed, errno kept.
+std::FILE *stream_on(int fd, const char *mode = nullptr);
 
 #endif
