@@ -47,20 +47,45 @@ function(_bytepack_pending_name out last)
   set(${out} ".${start}~${hash}.bytepack-tmp" PARENT_SCOPE)
 endfunction()
 
-# bytepack_add_listing(<target> <input> <output>)
+# bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF] [BARE]
+#                      [DECLARE <declaration>])
 # Makes the listing <output> of the binary file <input> at build time,
-# again whenever the input or the program changes, before <target> is
-# built, and puts the folder of <output> on <target>'s include path.
-# <input> is relative to the current source folder, <output> to the
+# again whenever the input, the program or the options change, before
+# <target> is built, and puts the folder of <output> on <target>'s include
+# path. <input> is relative to the current source folder, <output> to the
 # current binary folder, or either absolute; any length, blanks allowed.
-# An <output> made for one target may be given to others with the same
-# <input>.
+# The keywords are bytepack-listing's options: --big-endian, --even, --lf,
+# --bare and --declare <declaration>. An <output> made for one target may
+# be given to others with the same <input> and options.
 function(bytepack_add_listing target input output)
-  if(NOT ARGC EQUAL 3)
-    message(FATAL_ERROR "bytepack_add_listing(<target> <input> <output>) takes three arguments, not ${ARGC}")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "BIG_ENDIAN;EVEN;LF;BARE" "DECLARE" "")
+  if(arg_UNPARSED_ARGUMENTS)
+    list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
+    message(FATAL_ERROR "bytepack_add_listing: unknown keyword ${unknown}; it takes BIG_ENDIAN, EVEN, LF, "
+      "BARE and DECLARE <declaration> after <target> <input> <output>")
   endif()
-  if(NOT TARGET "${target}")
-    message(FATAL_ERROR "bytepack_add_listing: there is no target ${target}")
+  if("DECLARE" IN_LIST arg_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "bytepack_add_listing: DECLARE needs a declaration, as in "
+      "DECLARE \"static const uint16_t table[]\"")
+  endif()
+  set(options "")
+  foreach(keyword IN ITEMS BIG_ENDIAN EVEN LF BARE)
+    if(arg_${keyword})
+      string(TOLOWER "--${keyword}" option)
+      string(REPLACE "_" "-" option "${option}")
+      list(APPEND options ${option})
+    endif()
+  endforeach()
+  if(DEFINED arg_DECLARE)
+    # The program's own rule, said when the project is configured.
+    if(arg_BARE)
+      message(FATAL_ERROR "bytepack_add_listing: BARE and DECLARE cannot be given together")
+    endif()
+    if(arg_DECLARE MATCHES "[{};\n\r]" OR NOT arg_DECLARE MATCHES "[^ \t]")
+      message(FATAL_ERROR "bytepack_add_listing: DECLARE takes one line of text without '{', '}' or ';', "
+        "not: ${arg_DECLARE}")
+    endif()
+    list(APPEND options --declare "${arg_DECLARE}")
   endif()
   get_filename_component(input "${input}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(output "${output}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
@@ -104,6 +129,10 @@ function(bytepack_add_listing target input output)
       message(FATAL_ERROR "bytepack_add_listing: ${output} is made from ${made_from} already, "
         "not from ${input}")
     endif()
+    get_property(made_with GLOBAL PROPERTY "bytepack_listing_${key}_options")
+    if(NOT made_with STREQUAL options)
+      message(FATAL_ERROR "bytepack_add_listing: ${output} is made with other options already")
+    endif()
   else()
     # Named after the output's name, cut short (the target's own folder
     # must stay far below the 255 bytes of a folder entry), and the hash
@@ -117,8 +146,11 @@ function(bytepack_add_listing target input output)
     # whose age makes the next build try again.
     # The Makefile generators leave the output's folder to the rule.
     file(MAKE_DIRECTORY "${output_folder}")
+    # A changed option changes the rule: Ninja makes the listing again for
+    # its new command, the Makefile generators remove the old listing when
+    # the project is configured again.
     add_custom_command(OUTPUT "${output}"
-      COMMAND bytepack::listing -- "${input}" "${output}"
+      COMMAND bytepack::listing ${options} -- "${input}" "${output}"
       DEPENDS "${input}" "$<TARGET_FILE:bytepack::listing>"
       COMMENT "Listing ${input} as 16-bit words"
       VERBATIM)
@@ -134,6 +166,7 @@ function(bytepack_add_listing target input output)
     _bytepack_pending_name(pending "${output_name}")
     set_property(DIRECTORY APPEND PROPERTY ADDITIONAL_CLEAN_FILES "${output_folder}/${pending}")
     set_property(GLOBAL PROPERTY "bytepack_listing_${key}" "${listing_target}" "${input}")
+    set_property(GLOBAL PROPERTY "bytepack_listing_${key}_options" "${options}")
   endif()
   add_dependencies("${target}" "${listing_target}")
   target_include_directories("${target}" PRIVATE "${output_folder}")

@@ -4,9 +4,9 @@
 # project in a fresh folder whose paths are over 120 bytes long and hold
 # blanks, and checks the listings and the programs built from them.
 #   consumer_test.sh BUILD_DIR SOURCE_DIR VERSION CASE [GENERATOR]
-# CASE: listing, failure, refusal, cross, version, example, make-example,
-# meson-example, or source-fetch or source-subdir (GENERATOR: native or
-# aarch64, bytepack from its source). Exit status 77: skipped.
+# CASE: listing, options, failure, refusal, cross, version, example,
+# make-example, meson-example, or source-fetch or source-subdir (GENERATOR:
+# native or aarch64, bytepack from its source). Exit status 77: skipped.
 set -euo pipefail
 build_tree=$1
 source_tree=$2
@@ -44,10 +44,10 @@ fail() {
 	exit 1
 }
 
-# The input's 16-bit words, as od(1) reads them: little-endian, an odd last
-# byte with a high half of zero.
+# The input's 16-bit words, as od(1) reads them: little-endian (or, with
+# a second argument, big), an odd last byte as if a zero byte followed it.
 words() {
-	od -An -v -tx2 --endian=little "$1" | tr -s ' ' '\n' | sed '/^$/d'
+	od -An -v -tx2 --endian="${2:-little}" "$1" | tr -s ' ' '\n' | sed '/^$/d'
 }
 
 # Checks that the listing is the input's words as 0xhhhh, lines ended by
@@ -177,6 +177,66 @@ listing)
 	[ "$(stamp "$odd")" != "$before_odd" ] || fail "a new program did not make the other listing again"
 	check_listing "$src/firmware image.bin" "$listing"
 	check_listing "$src/odd image.bin" "$odd"
+	;;
+
+options)
+	# Word tables: a declared big-endian table included at file scope, and
+	# bare words with LF line ends, from one blob; a changed option makes
+	# its listing again (the Makefile generators too, which look at no
+	# command line) and leaves the other; an odd blob with EVEN fails the
+	# build with the program's line; an unknown keyword stops configuring,
+	# naming it.
+	mkdir -p "$src"
+	cat > "$src/show_table.c" <<-'EOF'
+		#include <stdio.h>
+		#include "table.h"
+		int main(void)
+		{
+			size_t i;
+			for (i = 0; i < sizeof table / sizeof table[0]; ++i)
+				printf("%04x\n", table[i]);
+			return 0;
+		}
+	EOF
+	declare_options() {
+		cat > "$src/CMakeLists.txt" <<-EOF
+			cmake_minimum_required(VERSION 3.20)
+			project(consumer LANGUAGES C)
+			find_package(bytepack $version REQUIRED)
+			add_executable(show_table show_table.c)
+			bytepack_add_listing(show_table "firmware image.bin" table.h $1 DECLARE
+			  "__attribute__((section(\".rodata.table\"), aligned(4))) static const uint16_t table[]")
+			bytepack_add_listing(show_table "firmware image.bin" "bare words.txt" BARE LF $2)
+		EOF
+	}
+	declare_options BIG_ENDIAN ""
+	random_input "$src/firmware image.bin" 4095
+	configure
+	build || fail "the first build"
+	cmp -s <("$bin/show_table") <(words "$src/firmware image.bin" big) ||
+		fail "show_table does not hold the big-endian words of the blob"
+	cmp -s "$bin/bare words.txt" <(words "$src/firmware image.bin") || fail "bare words.txt is not the bare words"
+	before=$(stamp "$bin/table.h")
+	before_bare=$(stamp "$bin/bare words.txt")
+	build || fail "the second build"
+	[ "$(stamp "$bin/table.h")" = "$before" ] || fail "a build with nothing changed made the table again"
+
+	declare_options "" ""
+	build || fail "the build after an option changed"
+	[ "$(stamp "$bin/table.h")" != "$before" ] || fail "a changed option did not make the table again"
+	cmp -s <("$bin/show_table") <(words "$src/firmware image.bin") ||
+		fail "show_table does not hold the little-endian words of the blob"
+	[ "$(stamp "$bin/bare words.txt")" = "$before_bare" ] || fail "a changed option of one listing made the other again"
+
+	random_input "$src/firmware image.bin" 4094
+	declare_options "" EVEN
+	if build; then fail "an odd blob with EVEN built"; fi
+	log_says "bytepack-listing: cannot list input '$src/firmware image.bin': its length is odd (4097 bytes)" ||
+		fail "the build log does not say why the odd blob failed"
+
+	declare_options "WIDE" ""
+	if configure_only; then fail "an unknown keyword was taken"; fi
+	log_says "unknown keyword WIDE" || fail "configuring did not name the unknown keyword"
 	;;
 
 failure)

@@ -622,7 +622,7 @@ struct call_case {
 	std::string out, err;
 };
 
-const std::string USAGE = "usage: bytepack-listing [--] INPUT OUTPUT\n";
+const std::string USAGE = "usage: bytepack-listing [OPTION]... [--] INPUT OUTPUT\n";
 
 // A wrong call's line, the usage line and the hint.
 std::string wrong_call(const std::string &what)
@@ -639,6 +639,23 @@ TEST_F(E2eListingTest, TheCallItself)
 		{"one name", {"in.bin"}, 2, "", wrong_call("missing OUTPUT")},
 		{"three names", {"in.bin", "a.txt", "b.txt"}, 2, "", wrong_call("one name too many: 'b.txt'")},
 		{"an unknown option", {"-x", "in.bin", "out.txt"}, 2, "", wrong_call("unknown option '-x'")},
+		{"an option after --", {"--", "--lf", "in.bin", "out.txt"}, 2, "", wrong_call("one name too many: 'out.txt'")},
+		{"--bare with --declare", {"--bare", "--declare", "const uint16_t t[]", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--bare and --declare cannot be given together")},
+		{"--declare without its declaration", {"in.bin", "out.txt", "--declare"}, 2, "",
+		 wrong_call("option '--declare' needs a declaration")},
+		{"--declare twice", {"--declare=const uint16_t a[]", "--declare", "const uint16_t b[]", "in.bin", "out.txt"},
+		 2, "", wrong_call("option '--declare' given twice")},
+		{"a declaration with a brace", {"--declare", "const uint16_t t[] = {", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare 'const uint16_t t[] = {': it must hold no '{', '}' or ';'")},
+		{"a declaration with a semicolon", {"--declare=int a; int b[]", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare 'int a; int b[]': it must hold no '{', '}' or ';'")},
+		{"a declaration of two lines", {"--declare", "const uint16_t\nt[]", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare 'const uint16_t\\x0at[]': it must be one line")},
+		{"an empty declaration", {"--declare", "", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare '': it must not be empty")},
+		{"a blank declaration", {"--declare", " \t ", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare ' \\x09 ': it must not be empty")},
 		{"--version", {"--version"}, 0, "bytepack-listing " BYTEPACK_VERSION "\n", ""},
 	};
 	for (const auto &c : cases) {
@@ -655,7 +672,8 @@ TEST_F(E2eListingTest, TheCallItself)
 		const run_result help = list({option});
 		EXPECT_EQ(help.status, 0);
 		EXPECT_EQ(help.out.rfind(console(USAGE), 0), 0u);
-		EXPECT_NE(help.out.find("--version"), std::string::npos);
+		for (const char *listed : {"--big-endian", "--even", "--lf", "--bare", "--declare DECL", "--version"})
+			EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
 	}
 }
 

@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "format/formatters.h"
+#include "reference_listing.h"
 
 struct formatter_under_test {
 	const char *name; // short and lowercase, for test and benchmark names
-	char *(*format)(const unsigned char *src, std::size_t words, char *dst);
+	char *(*format)(const unsigned char *src, std::size_t words, char *dst, line_form form);
 };
 
 // Fastest first; the portable formatter is always there, last.
@@ -22,19 +23,43 @@ inline std::vector<formatter_under_test> usable_formatters()
 	std::vector<formatter_under_test> list;
 #ifdef BYTEPACK_SSSE3_FORMATTER
 	if (cpu_runs_ssse3())
-		list.push_back({"ssse3", [](const unsigned char *src, std::size_t words, char *dst) {
-					const std::size_t done = format_groups_ssse3(src, words, dst);
-					return format_portable(src + 2 * done, words - done, dst + done * LINE_SIZE);
+		list.push_back({"ssse3", [](const unsigned char *src, std::size_t words, char *dst, line_form form) {
+					const std::size_t done = format_groups_ssse3(src, words, dst, form);
+					return format_portable(src + 2 * done, words - done, dst + done * line_size(form),
+							       form);
 				}});
 #endif
 #ifdef BYTEPACK_NEON_FORMATTER
-	list.push_back({"neon", [](const unsigned char *src, std::size_t words, char *dst) {
-				const std::size_t done = format_groups_neon(src, words, dst);
-				return format_portable(src + 2 * done, words - done, dst + done * LINE_SIZE);
+	list.push_back({"neon", [](const unsigned char *src, std::size_t words, char *dst, line_form form) {
+				const std::size_t done = format_groups_neon(src, words, dst, form);
+				return format_portable(src + 2 * done, words - done, dst + done * line_size(form), form);
 			}});
 #endif
 	list.push_back({"portable", format_portable});
 	return list;
+}
+
+// The eight forms a line takes, each named for the options that ask for
+// it, with the reference's own words for it.
+struct form_under_test {
+	const char *name;
+	line_form form;
+	reference_form reference;
+};
+
+inline std::vector<form_under_test> every_form()
+{
+	std::vector<form_under_test> forms;
+	static const char *const names[] = {"default", "big_endian", "lf", "big_endian_lf",
+					    "bare", "big_endian_bare", "lf_bare", "big_endian_lf_bare"};
+	for (int n = 0; n < FORMS; ++n) {
+		form_under_test f{names[n], {}, {}};
+		f.form.big_endian = f.reference.big_endian = (n & 1) != 0;
+		f.form.lf = f.reference.lf = (n & 2) != 0;
+		f.form.bare = f.reference.bare = (n & 4) != 0;
+		forms.push_back(f);
+	}
+	return forms;
 }
 
 #endif

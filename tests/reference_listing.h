@@ -5,6 +5,16 @@
 
 #include <string>
 
-std::string reference_listing(const std::string &bytes);
+// How the reference writes its words, as bytepack-listing's options ask.
+struct reference_form {
+	bool big_endian = false; // --big-endian: the first byte of a pair high
+	bool lf = false;         // --lf: LF alone ends a line
+	bool bare = false;       // --bare: "%.4x" alone
+	bool even = false;       // --even: a lone last byte is left out
+};
+
+// Every pair of bytes as one line, a lone last byte as if a zero byte
+// followed it (unless `form.even`).
+std::string reference_listing(const std::string &bytes, const reference_form &form = {});
 
 #endif

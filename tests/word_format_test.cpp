@@ -1,10 +1,12 @@
 // Every formatter this build holds and this CPU runs gives exactly the
-// bytes of the independent reference listing.
+// bytes of the independent reference listing, in each of the eight forms
+// a line takes.
 #include "format/formatters.h"
 
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "formatter_list.h"
@@ -22,17 +24,21 @@ std::string all_words()
 	return in;
 }
 
-TEST(WordFormatTest, LoneByteHasAZeroHighHalf)
+// In every form, a lone byte is listed as if a zero byte followed it.
+TEST(WordFormatTest, LoneByteIsListedAsIfAZeroByteFollowedIt)
 {
-	for (int b = 0; b < 256; ++b) {
-		char line[LINE_SIZE];
-		ASSERT_EQ(format_lone_byte(static_cast<unsigned char>(b), line), line + LINE_SIZE);
-		EXPECT_TRUE(same_bytes(std::string(line, LINE_SIZE), reference_listing(std::string(1, char(b)))));
-	}
+	for (const form_under_test &f : every_form())
+		for (int b = 0; b < 256; ++b) {
+			char line[LINE_SIZE + 1];
+			const std::size_t size = line_size(f.form);
+			ASSERT_EQ(format_lone_byte(static_cast<unsigned char>(b), line, f.form), line + size) << f.name;
+			EXPECT_TRUE(same_bytes(std::string(line, size), reference_listing(std::string(1, char(b)), f.reference)))
+				<< f.name << ", byte " << b;
+		}
 }
 
 // The portable formatter is always there, and the chosen one, whichever it
-// is, gives the reference bytes.
+// is, gives the reference bytes in every form.
 TEST(WordFormatTest, PortableIsAlwaysUsableAndTheChoiceGivesTheReference)
 {
 	const std::vector<formatter_under_test> formatters = usable_formatters();
@@ -40,21 +46,37 @@ TEST(WordFormatTest, PortableIsAlwaysUsableAndTheChoiceGivesTheReference)
 			       [](const formatter_under_test &f) { return std::strcmp(f.name, "portable") == 0; }),
 		  formatters.end());
 	const std::string in = random_bytes(2 * 1000, 13);
-	std::string out(in.size() / 2 * LINE_SIZE, '\0');
-	char *end = format_words(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0]);
-	EXPECT_EQ(end, out.data() + out.size());
-	EXPECT_TRUE(same_bytes(out, reference_listing(in)));
+	for (const form_under_test &f : every_form()) {
+		std::string out(in.size() / 2 * line_size(f.form), '\0');
+		char *end = format_words(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0], f.form);
+		EXPECT_EQ(end, out.data() + out.size()) << f.name;
+		EXPECT_TRUE(same_bytes(out, reference_listing(in, f.reference))) << f.name;
+	}
 }
 
-class FormatterTest : public ::testing::TestWithParam<formatter_under_test> {};
+class FormatterTest : public ::testing::TestWithParam<std::tuple<formatter_under_test, form_under_test>> {
+protected:
+	char *format(const unsigned char *src, std::size_t words, char *dst) const
+	{
+		return std::get<0>(GetParam()).format(src, words, dst, form().form);
+	}
+	const form_under_test &form() const
+	{
+		return std::get<1>(GetParam());
+	}
+	std::size_t size() const
+	{
+		return line_size(form().form);
+	}
+};
 
 TEST_P(FormatterTest, MatchesTheReferenceForEveryWord)
 {
 	const std::string in = all_words();
-	std::string out(in.size() / 2 * LINE_SIZE, '\0');
-	char *end = GetParam().format(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0]);
+	std::string out(in.size() / 2 * size(), '\0');
+	char *end = format(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0]);
 	EXPECT_EQ(end, out.data() + out.size());
-	EXPECT_TRUE(same_bytes(out, reference_listing(in)));
+	EXPECT_TRUE(same_bytes(out, reference_listing(in, form().reference)));
 }
 
 // Sources and destinations at every offset 0-31 inside one buffer each, so
@@ -68,13 +90,13 @@ TEST_P(FormatterTest, MatchesTheReferenceAtEveryLengthAndOffset)
 	std::vector<char> space(OFFSETS + MAX_WORDS * LINE_SIZE + OFFSETS);
 	for (std::size_t from = 0; from < OFFSETS; ++from)
 		for (std::size_t words = 0; words <= MAX_WORDS; ++words) {
-			const std::string expected = reference_listing(pool.substr(from, 2 * words));
+			const std::string expected = reference_listing(pool.substr(from, 2 * words), form().reference);
 			const auto *src = reinterpret_cast<const unsigned char *>(pool.data() + from);
 			for (std::size_t to = 0; to < OFFSETS; ++to) {
 				std::fill(space.begin(), space.end(), '#');
 				char *dst = space.data() + to;
-				char *end = GetParam().format(src, words, dst);
-				ASSERT_EQ(end, dst + words * LINE_SIZE) << words << " words";
+				char *end = format(src, words, dst);
+				ASSERT_EQ(end, dst + words * size()) << words << " words";
 				ASSERT_TRUE(same_bytes(std::string(dst, end), expected))
 					<< words << " words from offset " << from << " to offset " << to;
 				ASSERT_EQ(std::count(space.data(), dst, '#'), dst - space.data())
@@ -86,7 +108,10 @@ TEST_P(FormatterTest, MatchesTheReferenceAtEveryLengthAndOffset)
 		}
 }
 
-INSTANTIATE_TEST_SUITE_P(Usable, FormatterTest, ::testing::ValuesIn(usable_formatters()),
-			 [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Usable, FormatterTest,
+			 ::testing::Combine(::testing::ValuesIn(usable_formatters()), ::testing::ValuesIn(every_form())),
+			 [](const auto &info) {
+				 return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+			 });
 
 } // namespace

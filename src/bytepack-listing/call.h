@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/writer.h"
 #include "platform/file_name.h"
 
 enum call {
@@ -15,17 +16,30 @@ enum call {
 	CALL_WRONG    // said on standard error already
 };
 
-// Reads the arguments after the program's name: options first, "--"
-// ending them, then INPUT and OUTPUT into `names` ("-" alone is a name). A
-// wrong call is said in one line on standard error, with the usage line
-// and a hint.
-call read_call(const std::vector<std::string> &args, std::vector<std::string> &names);
+// What the options ask of the listing.
+struct listing_options {
+	listing_form form;       // the lines' form; a lone last byte is left out where `even`
+	bool even = false;       // an input of odd length is refused
+	bool declare = false;    // the listing is the whole declaration `declaration`
+	std::string declaration;
+};
+
+// Reads the arguments after the program's name: options first, in any
+// order, "--" ending them, then INPUT and OUTPUT into `names` ("-" alone
+// is a name). A wrong call is said in one line on standard error, with
+// the usage line and a hint.
+call read_call(const std::vector<std::string> &args, listing_options &options, std::vector<std::string> &names);
 
 // Print the help or the version on standard output and close it, which
 // the program was started without where `stdout_closed`; the exit status,
 // 1 with a line on standard error when it could not be written.
 int print_help(bool stdout_closed);
 int print_version(bool stdout_closed);
+
+// A name or a text as it can stand in one line of a message: control
+// bytes as \xhh, everything else as it is, so that a path can be found in
+// a build log.
+std::string shown(const std::string &text);
 
 // True when the name is "-", which stands for standard input or output.
 inline bool names_standard_stream(const file_name &name)

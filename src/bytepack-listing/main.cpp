@@ -15,10 +15,11 @@ int main(int argc, char **argv)
 	ignore_write_signals();
 	const closed_streams closed = reserve_standard_streams();
 	name_form form;
+	listing_options options;
 	std::vector<std::string> names;
-	switch (read_call(command_arguments(argc, argv, form), names)) {
+	switch (read_call(command_arguments(argc, argv, form), options, names)) {
 	case CALL_LIST:
-		return list_file({names[0].c_str(), form}, {names[1].c_str(), form}, closed, stderr);
+		return list_file({names[0].c_str(), form}, {names[1].c_str(), form}, closed, options, stderr);
 	case CALL_HELP:
 		return print_help(closed.out);
 	case CALL_VERSION:

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "bytepack-listing/call.h"
 #include "core/streams.h"
 #include "platform/file_name.h"
 
@@ -16,7 +17,12 @@
 // nothing on success; a failure puts one line on `errors` naming the
 // program, the file and the reason. Standard output, as the output, is
 // closed here; `closed` says which standard streams the program was
-// started without. Returns the exit status, 0 or 1.
-int list_file(const file_name &input, const file_name &output, closed_streams closed, std::FILE *errors);
+// started without. `options` say how the listing is written, and whether
+// an input of odd length is refused: it then leaves the output as it was
+// (but for standard output and an output written in place, which hold the
+// words before its last byte where the length was known only at its end).
+// Returns the exit status, 0 or 1.
+int list_file(const file_name &input, const file_name &output, closed_streams closed, const listing_options &options,
+	      std::FILE *errors);
 
 #endif

@@ -15,26 +15,27 @@ alignas(64) static char out_block[LISTING_BLOCK / 2 * LINE_SIZE];
 
 static_assert(LISTING_BLOCK % 2 == 0, "a block holds whole pairs");
 
-int write_listing(std::FILE *in, std::FILE *out, listing_errors *why)
+int write_listing(std::FILE *in, std::FILE *out, listing_report *report, listing_form form)
 {
-	listing_errors unused;
-	listing_errors &e = why ? *why : unused;
+	listing_report unused;
+	listing_report &r = report ? *report : unused;
 	for (;;) {
 		// fread returns short only at the end of input or on an error, so
 		// a pair is split only by the listing's last byte.
 		errno = 0;
 		const std::size_t got = std::fread(in_block, 1, LISTING_BLOCK, in);
+		r.bytes += got;
 		const bool last = got < LISTING_BLOCK;
 		const int read_failed = last && std::ferror(in) ? LISTING_READ_FAILED : 0;
 		if (read_failed)
-			e.read = stream_problem();
-		char *end = format_words(in_block, got / 2, out_block);
-		if (got % 2)
-			end = format_lone_byte(in_block[got - 1], end);
+			r.read = stream_problem();
+		char *end = format_words(in_block, got / 2, out_block, form.line);
+		if (got % 2 && form.lone_byte)
+			end = format_lone_byte(in_block[got - 1], end, form.line);
 		const std::size_t len = static_cast<std::size_t>(end - out_block);
 		errno = 0;
 		if (len && std::fwrite(out_block, 1, len, out) != len) {
-			e.write = stream_problem();
+			r.write = stream_problem();
 			return LISTING_WRITE_FAILED | read_failed;
 		}
 		if (last)

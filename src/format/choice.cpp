@@ -20,23 +20,23 @@ static formatter fastest()
 	return FORMATTER_PORTABLE;
 }
 
-char *format_words(const unsigned char *src, std::size_t words, char *dst)
+char *format_words(const unsigned char *src, std::size_t words, char *dst, line_form form)
 {
 	static const formatter best = fastest();
 	std::size_t done = 0;
 	switch (best) {
 #ifdef BYTEPACK_SSSE3_FORMATTER
 	case FORMATTER_SSSE3:
-		done = format_groups_ssse3(src, words, dst);
+		done = format_groups_ssse3(src, words, dst, form);
 		break;
 #endif
 #ifdef BYTEPACK_NEON_FORMATTER
 	case FORMATTER_NEON:
-		done = format_groups_neon(src, words, dst);
+		done = format_groups_neon(src, words, dst, form);
 		break;
 #endif
 	default:
 		break;
 	}
-	return format_portable(src + 2 * done, words - done, dst + done * LINE_SIZE);
+	return format_portable(src + 2 * done, words - done, dst + done * line_size(form), form);
 }

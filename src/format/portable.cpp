@@ -1,10 +1,11 @@
 // The portable formatter, which runs on every CPU, and the line of a lone
-// byte.
+// byte, in each of the eight forms.
 #include "format/formatters.h"
 
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 // Two lowercase hex digits for every byte value, the first in the low half.
 static constexpr std::array<std::uint16_t, 256> make_hex_pairs()
@@ -18,32 +19,8 @@ static constexpr std::array<std::uint16_t, 256> make_hex_pairs()
 
 static constexpr std::array<std::uint16_t, 256> hex_pairs = make_hex_pairs();
 
-// Eight bytes, the value's lowest first, whatever the CPU's byte order.
-static void store_8(char *dst, std::uint64_t v)
-{
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-	std::memcpy(dst, &v, 8);
-#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
-	v = __builtin_bswap64(v);
-	std::memcpy(dst, &v, 8);
-#else
-	for (int i = 0; i < 8; ++i)
-		dst[i] = static_cast<char>(v >> (8 * i));
-#endif
-}
-
-// One line: its first eight bytes built in one value, first byte lowest.
-static char *put_line(unsigned char low, unsigned char high, char *dst)
-{
-	store_8(dst, std::uint64_t{'0'} | std::uint64_t{'x'} << 8 | std::uint64_t{hex_pairs[high]} << 16 |
-			     std::uint64_t{hex_pairs[low]} << 32 | std::uint64_t{','} << 48 |
-			     std::uint64_t{'\r'} << 56);
-	dst[8] = '\n';
-	return dst + LINE_SIZE;
-}
-
 // A word's four digits as one value, first digit lowest: the digit pair
-// of its high byte, then that of its low byte.
+// of its high byte, then, shifted already, that of its low byte.
 struct digit_tables {
 	std::uint32_t high[256], low[256];
 };
@@ -60,55 +37,124 @@ static constexpr digit_tables make_digit_tables()
 
 static constexpr digit_tables digits = make_digit_tables();
 
-static std::uint64_t word_digits(const unsigned char *pair)
+template <int Form>
+static std::uint32_t word_digits(const unsigned char *pair)
 {
-	return digits.high[pair[1]] | digits.low[pair[0]];
+	using shape = line_shape<Form>;
+	return digits.high[pair[shape::byte_of_digit(0)]] | digits.low[pair[shape::byte_of_digit(2)]];
 }
 
-// Eight lines fill nine 8-byte pieces exactly; their fixed characters,
-// zero where digits go.
-static constexpr std::array<std::uint64_t, 9> make_fixed_pieces()
+// Eight bytes, the value's lowest first, whatever the CPU's byte order.
+static void store_8(char *dst, std::uint64_t v)
 {
-	std::array<std::uint64_t, 9> t{};
-	for (int k = 0; k < 9; ++k)
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+	std::memcpy(dst, &v, 8);
+#elif defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+	v = __builtin_bswap64(v);
+	std::memcpy(dst, &v, 8);
+#else
+	for (int i = 0; i < 8; ++i)
+		dst[i] = static_cast<char>(v >> (8 * i));
+#endif
+}
+
+// One line, built whole and copied.
+template <int Form>
+static char *put_line(const unsigned char *pair, char *dst)
+{
+	using shape = line_shape<Form>;
+	char line[shape::size];
+	for (int col = 0; col < shape::size; ++col)
+		line[col] = shape::at(col);
+	const std::uint32_t d = word_digits<Form>(pair);
+	for (int i = 0; i < 4; ++i)
+		line[shape::digits_at + i] = static_cast<char>(d >> (8 * i));
+	std::memcpy(dst, line, shape::size);
+	return dst + shape::size;
+}
+
+// Eight lines fill `size` 8-byte pieces exactly; their fixed characters,
+// zero where digits go.
+template <int Form>
+static constexpr std::array<std::uint64_t, line_shape<Form>::size> make_fixed_pieces()
+{
+	using shape = line_shape<Form>;
+	std::array<std::uint64_t, shape::size> t{};
+	for (int k = 0; k < shape::size; ++k)
 		for (int p = 0; p < 8; ++p)
-			t[k] |= std::uint64_t{static_cast<unsigned char>(LINE_TEMPLATE[(8 * k + p) % LINE_SIZE])}
-				<< (8 * p);
+			t[k] |= std::uint64_t{static_cast<unsigned char>(shape::at((8 * k + p) % shape::size))} << (8 * p);
 	return t;
 }
 
-static constexpr std::array<std::uint64_t, 9> fixed = make_fixed_pieces();
+template <int Form>
+static constexpr std::array<std::uint64_t, line_shape<Form>::size> fixed_pieces = make_fixed_pieces<Form>();
 
-// Word i's digits stand at bytes 9i+2 to 9i+5 of the group, so piece k
-// (bytes 8k to 8k+7) holds them from byte 9i+2-8k on: whole for the words
-// 0-2 and 6-7, split across pieces 3-4, 4-5 and 5-6 for the words 3-5.
-static void put_group(const unsigned char *src, char *dst)
+// Word w's four digits stand at bytes size*w + digits_at on of the group,
+// so piece k (bytes 8k to 8k+7) holds them from byte size*w + digits_at - 8k
+// on: whole, cut at either end, or not at all.
+template <int Form, int Piece, int Word>
+static std::uint64_t digits_in_piece(const std::uint64_t *d)
+{
+	constexpr int from = line_shape<Form>::size * Word + line_shape<Form>::digits_at - 8 * Piece;
+	if constexpr (from >= 8 || from <= -4)
+		return 0;
+	else if constexpr (from >= 0)
+		return d[Word] << (8 * from);
+	else
+		return d[Word] >> (-8 * from);
+}
+
+template <int Form, int Piece, int... Word>
+static std::uint64_t piece(const std::uint64_t *d, std::integer_sequence<int, Word...>)
+{
+	return fixed_pieces<Form>[Piece] | (digits_in_piece<Form, Piece, Word>(d) | ...);
+}
+
+// Eight lines in `size` stores, with no branch.
+template <int Form, int... Piece>
+static void put_group(const unsigned char *src, char *dst, std::integer_sequence<int, Piece...>)
 {
 	std::uint64_t d[8];
 	for (int i = 0; i < 8; ++i)
-		d[i] = word_digits(src + 2 * i);
-	store_8(dst, fixed[0] | d[0] << 16);
-	store_8(dst + 8, fixed[1] | d[1] << 24);
-	store_8(dst + 16, fixed[2] | d[2] << 32);
-	store_8(dst + 24, fixed[3] | d[3] << 40);
-	store_8(dst + 32, fixed[4] | d[3] >> 24 | d[4] << 48);
-	store_8(dst + 40, fixed[5] | d[4] >> 16 | d[5] << 56);
-	store_8(dst + 48, fixed[6] | d[5] >> 8);
-	store_8(dst + 56, fixed[7] | d[6]);
-	store_8(dst + 64, fixed[8] | d[7] << 8);
+		d[i] = word_digits<Form>(src + 2 * i);
+	(store_8(dst + 8 * Piece, piece<Form, Piece>(d, std::make_integer_sequence<int, 8>())), ...);
 }
 
-// Groups of eight words in nine stores, the rest line by line.
-char *format_portable(const unsigned char *src, std::size_t words, char *dst)
+template <int Form>
+static char *format_form(const unsigned char *src, std::size_t words, char *dst)
 {
-	for (; words >= 8; words -= 8, src += 16, dst += 8 * LINE_SIZE)
-		put_group(src, dst);
+	constexpr int size = line_shape<Form>::size;
+	for (; words >= 8; words -= 8, src += 16, dst += 8 * size)
+		put_group<Form>(src, dst, std::make_integer_sequence<int, size>());
 	for (; words > 0; --words, src += 2)
-		dst = put_line(src[0], src[1], dst);
+		dst = put_line<Form>(src, dst);
 	return dst;
 }
 
-char *format_lone_byte(unsigned char byte, char *dst)
+char *format_portable(const unsigned char *src, std::size_t words, char *dst, line_form form)
 {
-	return put_line(byte, 0, dst);
+	switch (form_number(form)) {
+	case 0:
+		return format_form<0>(src, words, dst);
+	case 1:
+		return format_form<1>(src, words, dst);
+	case 2:
+		return format_form<2>(src, words, dst);
+	case 3:
+		return format_form<3>(src, words, dst);
+	case 4:
+		return format_form<4>(src, words, dst);
+	case 5:
+		return format_form<5>(src, words, dst);
+	case 6:
+		return format_form<6>(src, words, dst);
+	default:
+		return format_form<7>(src, words, dst);
+	}
+}
+
+char *format_lone_byte(unsigned char byte, char *dst, line_form form)
+{
+	const unsigned char pair[2] = {byte, 0};
+	return format_portable(pair, 1, dst, form);
 }

@@ -1,0 +1,183 @@
+// bytepack-listing's word tables from end to end: every option and every
+// combination of them, at the lengths where a fault would show; an odd
+// input refused with the output kept; the declaration's lines.
+#include <string>
+#include <vector>
+
+#include "console_texts.h"
+#include "core/writer.h"
+#include "program_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string DECLARATION = "static const uint16_t table[]";
+
+// A declared listing of `words`, with its line ends: what it needs first,
+// the declaration, the words (one zero word for none: an array of no
+// elements is not C), the end.
+std::string declared(const std::string &words, bool lf)
+{
+	const std::string end = lf ? "\n" : "\r\n";
+	return "#include <stdint.h>" + end + "#if defined(__GNUC__)" + end + "__attribute__((__unused__))" + end +
+	       "#endif" + end + DECLARATION + " = {" + end + (words.empty() ? "0x0000," + end : words) + "};" + end;
+}
+
+struct option_case {
+	std::vector<std::string> options;
+	reference_form form;
+	bool declare;
+};
+
+// Every combination of the four options of a line and of --even, each
+// also with --declare but where --bare forbids it.
+std::vector<option_case> every_combination()
+{
+	std::vector<option_case> cases;
+	for (int n = 0; n < 16; ++n)
+		for (const bool declare : {false, true}) {
+			option_case c{{}, {}, declare};
+			c.form.big_endian = n & 1;
+			c.form.lf = n & 2;
+			c.form.bare = n & 4;
+			c.form.even = n & 8;
+			if (c.form.bare && declare)
+				continue;
+			static const char *const names[] = {"--big-endian", "--lf", "--bare", "--even"};
+			for (int bit = 0; bit < 4; ++bit)
+				if (n & (1 << bit))
+					c.options.push_back(names[bit]);
+			if (declare) {
+				c.options.push_back("--declare");
+				c.options.push_back(DECLARATION);
+			}
+			cases.push_back(c);
+		}
+	return cases;
+}
+
+std::string words_of(const std::vector<std::string> &options)
+{
+	std::string s;
+	for (const std::string &o : options)
+		s += (s.empty() ? "" : " ") + o;
+	return s.empty() ? "no options" : s;
+}
+
+class E2eWordTableTest : public ProgramTest {
+protected:
+	run_result list(const std::vector<std::string> &args, const std::string &stdin_bytes = "")
+	{
+		run_options opt;
+		opt.program = LISTING_PROGRAM;
+		opt.args = args;
+		return run(stdin_bytes, opt);
+	}
+	// The listing of what comes through a pipe on standard input, onto
+	// standard output.
+	run_result list_pipe(const std::vector<std::string> &args, const std::string &bytes)
+	{
+		run_options opt;
+		opt.program = LISTING_PROGRAM;
+		opt.args = args;
+		live_program p;
+		if (!start(p, root, opt))
+			return {};
+		type_into(p, bytes);
+		return finish_program(p);
+	}
+	std::string odd_line(const std::string &input, std::size_t length, const std::string &holder = "")
+	{
+		return console("bytepack-listing: cannot list " + input + ": its length is odd (" +
+			       std::to_string(length) + (length == 1 ? " byte)" : " bytes)") +
+			       (holder.empty() ? "" : "; " + holder + " holds the words before its last byte") + "\n");
+	}
+};
+
+// Each combination at the lengths where a fault would show: none, a lone
+// byte, one pair, odd and even lengths, and one across the block boundary.
+// An odd input with --even is refused, and no output made.
+TEST_F(E2eWordTableTest, EveryCombinationGivesItsWordsAtEveryLength)
+{
+	const std::size_t lengths[] = {0, 1, 2, 1001, LISTING_BLOCK + 3};
+	for (const std::size_t length : lengths) {
+		use_input(length, static_cast<unsigned>(length) + 7);
+		for (const option_case &c : every_combination()) {
+			SCOPED_TRACE(words_of(c.options) + ", " + std::to_string(length) + " bytes");
+			std::vector<std::string> args = c.options;
+			args.insert(args.end(), {"--", "in.bin", "out.txt"});
+			const run_result r = list(args);
+			if (c.form.even && length % 2) {
+				EXPECT_EQ(r.status, 1);
+				EXPECT_EQ(r.err, odd_line("input 'in.bin'", length));
+				EXPECT_EQ(files_in(work), (std::set<std::string>{"in.bin"}));
+				continue;
+			}
+			EXPECT_EQ(r.status, 0);
+			EXPECT_EQ(r.err, "");
+			const std::string words = reference_listing(data, c.form);
+			EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), c.declare ? declared(words, c.form.lf) : words));
+			EXPECT_EQ(files_in(work), (std::set<std::string>{"in.bin", "out.txt"}));
+			fs::remove(work / "out.txt");
+		}
+	}
+}
+
+// Standard input to standard output, through a pipe, whose length is
+// known only at its end.
+TEST_F(E2eWordTableTest, OptionsHoldThroughStandardStreams)
+{
+	use_input(4099, 3);
+	const option_case c{{"--big-endian", "--lf"}, {true, true, false, false}, false};
+	std::vector<std::string> args = c.options;
+	args.insert(args.end(), {"-", "-"});
+	const run_result r = list_pipe(args, data);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+	EXPECT_TRUE(same_bytes(r.out, reference_listing(data, c.form)));
+}
+
+// An odd input with --even leaves the output as it was: an old listing
+// stays, a missing output is not made, and no pending file is left,
+// whether the length is known at the open (a named file) or only at the
+// end (a pipe). Standard output as the output already holds the words
+// before the last byte where the length was known only at the end, and
+// the line says so.
+TEST_F(E2eWordTableTest, AnOddInputWithEvenLeavesTheOutputAsItWas)
+{
+	use_input(1001, 9);
+	write_file(work / "old.txt", "an old listing");
+	struct even_case {
+		const char *what;
+		std::vector<std::string> args;
+		bool through_pipe;
+		std::string out, err;
+	};
+	const std::string before_last = reference_listing(data.substr(0, 1000));
+	const even_case cases[] = {
+		{"an old listing", {"--even", "in.bin", "old.txt"}, false, "", odd_line("input 'in.bin'", 1001)},
+		{"a missing output", {"--even", "in.bin", "new.txt"}, false, "", odd_line("input 'in.bin'", 1001)},
+		{"a named input onto standard output", {"--even", "in.bin", "-"}, false, "",
+		 odd_line("input 'in.bin'", 1001)},
+		{"a pipe onto an old listing", {"--even", "-", "old.txt"}, true, "", odd_line("standard input", 1001)},
+		{"a pipe onto standard output", {"--even", "-", "-"}, true, before_last,
+		 odd_line("standard input", 1001, "standard output")},
+		{"a declaration from a pipe onto standard output",
+		 {"--even", "--declare", DECLARATION, "-", "-"},
+		 true,
+		 declared(before_last, false).substr(0, declared(before_last, false).size() - 4),
+		 odd_line("standard input", 1001, "standard output")},
+	};
+	for (const even_case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const auto before = tree_of(work);
+		const run_result r = c.through_pipe ? list_pipe(c.args, data) : list(c.args);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_TRUE(same_bytes(r.out, c.out));
+		EXPECT_EQ(r.err, c.err);
+		EXPECT_EQ(tree_of(work), before);
+	}
+}
+
+} // namespace
