@@ -1,5 +1,7 @@
-// Arbitrary bytes: every formatter this build holds and this CPU runs gives
-// the reference listing's bytes, and so does the listing writer.
+// Arbitrary bytes, the first of which picks the form of the lines (and
+// whether a lone last byte is left out, as --even asks): every formatter
+// this build holds and this CPU runs gives the reference listing's bytes
+// in that form, and so does the listing writer.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,13 +13,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+	if (size == 0)
+		return 0;
+	const form_under_test f = every_form()[data[0] % FORMS];
+	const bool even = (data[0] & FORMS) != 0;
+	++data;
+	--size;
 	const std::string input(reinterpret_cast<const char *>(data), size);
-	const std::string expected = reference_listing(input);
-	const std::string pairs = reference_listing(input.substr(0, size / 2 * 2));
+	reference_form reference = f.reference;
+	reference.even = even;
+	const std::string expected = reference_listing(input, reference);
+	const std::string pairs = reference_listing(input.substr(0, size / 2 * 2), f.reference);
 
 	for (const formatter_under_test &formatter : usable_formatters()) {
-		std::string out(size / 2 * LINE_SIZE, '\0');
-		const char *end = formatter.format(data, size / 2, &out[0]);
+		std::string out(size / 2 * line_size(f.form), '\0');
+		const char *end = formatter.format(data, size / 2, &out[0], f.form);
 		if (end != out.data() + out.size() || out != pairs)
 			abort();
 	}
@@ -29,7 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	std::FILE *out = open_memstream(&buf, &len);
 	if (!in || !out)
 		abort();
-	if (write_listing(in, out) != 0)
+	listing_form form;
+	form.line = f.form;
+	form.lone_byte = !even;
+	listing_report report;
+	if (write_listing(in, out, &report, form) != 0 || report.bytes != size)
 		abort();
 	std::fclose(in);
 	std::fclose(out);
