@@ -1,6 +1,7 @@
 /* Two firmware blobs built in as uint16_t arrays, each from the listing
- * bytepack-listing made of it; run with the blobs' paths, it checks every
- * word against the bytes it was made from. */
+ * bytepack-listing made of it, the radio's in big-endian words; run with
+ * the blobs' paths, it checks every word against the bytes it was made
+ * from. */
 #include <stdint.h>
 #include <stdio.h>
 
@@ -12,9 +13,10 @@ static const uint16_t radio[] = {
 #include "radio.txt"
 };
 
-/* The words of the file at `path` (first byte low, an odd last byte
- * alone) are `words`, no more and no fewer. */
-static int same_words(const char *path, const uint16_t *words, size_t count)
+/* The words of the file at `path` (first byte low, or high where
+ * `big_endian`; an odd last byte as if a zero byte followed it) are
+ * `words`, no more and no fewer. */
+static int same_words(const char *path, const uint16_t *words, size_t count, int big_endian)
 {
 	FILE *f = fopen(path, "rb");
 	size_t i = 0;
@@ -24,7 +26,7 @@ static int same_words(const char *path, const uint16_t *words, size_t count)
 		hi = getc(f);
 		if (hi == EOF)
 			hi = 0;
-		same = i < count && words[i] == (uint16_t)(hi << 8 | lo);
+		same = i < count && words[i] == (uint16_t)(big_endian ? lo << 8 | hi : hi << 8 | lo);
 		++i;
 	}
 	if (f)
@@ -42,7 +44,7 @@ int main(int argc, char **argv)
 		fprintf(stderr, "usage: %s BOOT.BIN RADIO.BIN\n", argv[0]);
 		return 2;
 	}
-	ok = same_words(argv[1], boot, sizeof boot / sizeof boot[0]);
-	ok = same_words(argv[2], radio, sizeof radio / sizeof radio[0]) && ok;
+	ok = same_words(argv[1], boot, sizeof boot / sizeof boot[0], 0);
+	ok = same_words(argv[2], radio, sizeof radio / sizeof radio[0], 1) && ok;
 	return ok ? 0 : 1;
 }

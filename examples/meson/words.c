@@ -1,6 +1,7 @@
 /* Two firmware blobs built in as uint16_t arrays, each from the listing
- * bytepack-listing made of it; run with the blobs' paths, it checks every
- * word against the bytes it was made from. */
+ * bytepack-listing made of it, the radio's a whole declaration of its own;
+ * run with the blobs' paths, it checks every word against the bytes it
+ * was made from. */
 #include <stdint.h>
 #include <stdio.h>
 
@@ -8,9 +9,7 @@ static const uint16_t boot[] = {
 #include "boot.txt"
 };
 
-static const uint16_t radio[] = {
-#include "radio.txt"
-};
+#include "radio.h"
 
 /* The words of the file at `path` (first byte low, an odd last byte
  * alone) are `words`, no more and no fewer. */
