@@ -110,14 +110,16 @@ static std::uint64_t piece(const std::uint64_t *d, std::integer_sequence<int, Wo
 	return fixed_pieces<Form>[Piece] | (digits_in_piece<Form, Piece, Word>(d) | ...);
 }
 
-// Eight lines in `size` stores, with no branch.
-template <int Form, int... Piece>
-static void put_group(const unsigned char *src, char *dst, std::integer_sequence<int, Piece...>)
+// Eight lines in `size` stores, with no branch. The words' digits are
+// looked up in one expression, not a loop: stored one by one in a loop,
+// the compiler may load them two at a time, which the CPU cannot forward
+// from the stores, at half the speed.
+template <int Form, int... Word, int... Piece>
+static void put_group(const unsigned char *src, char *dst, std::integer_sequence<int, Word...> words,
+		      std::integer_sequence<int, Piece...>)
 {
-	std::uint64_t d[8];
-	for (int i = 0; i < 8; ++i)
-		d[i] = word_digits<Form>(src + 2 * i);
-	(store_8(dst + 8 * Piece, piece<Form, Piece>(d, std::make_integer_sequence<int, 8>())), ...);
+	const std::uint64_t d[] = {word_digits<Form>(src + 2 * Word)...};
+	(store_8(dst + 8 * Piece, piece<Form, Piece>(d, words)), ...);
 }
 
 template <int Form>
@@ -125,7 +127,7 @@ static char *format_form(const unsigned char *src, std::size_t words, char *dst)
 {
 	constexpr int size = line_shape<Form>::size;
 	for (; words >= 8; words -= 8, src += 16, dst += 8 * size)
-		put_group<Form>(src, dst, std::make_integer_sequence<int, size>());
+		put_group<Form>(src, dst, std::make_integer_sequence<int, 8>(), std::make_integer_sequence<int, size>());
 	for (; words > 0; --words, src += 2)
 		dst = put_line<Form>(src, dst);
 	return dst;
