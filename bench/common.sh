@@ -71,3 +71,9 @@ median_of() {
   if [ $# = 3 ]; then awk -v n="$2" -v m="$3" '{ print $n / $m }' "$1"
   else awk -v n="$2" '{ print $n }' "$1"; fi | median
 }
+
+# min_of FILE N: the least of column N of a file of rounds: the best
+# round, which a shared machine's other work moves least.
+min_of() {
+  awk -v n="$2" '{ print $n }' "$1" | sort -g | head -n 1
+}

@@ -39,7 +39,10 @@ line_of() {
 
 # For each form, its limit, then the program.
 cmds=()
+names=()
 for f in "${forms[@]}"; do
+  name=${f/--declare table\[\]/--declare DECL}
+  names+=("${name:-(none)}")
   opts=${f/--declare table\[\]/--declare \'const uint16_t table[]\'}
   cmds+=("$build/bench/read_write in.bin out.txt $(line_of "$f")" "$build/bytepack-listing $opts in.bin out.txt")
 done
@@ -56,10 +59,14 @@ done
 
 alternating_rounds "$rounds" "${cmds[@]}" > rounds
 echo "input: $size_mib MiB of random bytes; files in $base; $rounds alternating rounds"
-printf '%-36s %6s %9s %9s %14s\n' options "line" "limit s" "median s" "× its limit"
+echo "medians of elapsed seconds and of the ratios round by round; and the best round of each"
+printf '%-30s %4s %8s %8s %10s %8s %8s %10s\n' options line "limit s" "median s" "× limit" "best" "best" "× limit"
 for i in "${!forms[@]}"; do
   limit=$((4 * i + 1))
   program=$((limit + 2))
-  printf '%-36s %6s %9.3f %9.3f %14.3f\n' "${forms[$i]:-(none)}" "$(line_of "${forms[$i]}")" \
-    "$(median_of rounds $limit)" "$(median_of rounds $program)" "$(median_of rounds $program $limit)"
+  best_limit=$(min_of rounds $limit)
+  best_program=$(min_of rounds $program)
+  printf '%-30s %4s %8.3f %8.3f %10.3f %8.3f %8.3f %10.3f\n' "${names[$i]}" "$(line_of "${forms[$i]}")" \
+    "$(median_of rounds $limit)" "$(median_of rounds $program)" "$(median_of rounds $program $limit)" \
+    "$best_limit" "$best_program" "$(awk -v a="$best_program" -v b="$best_limit" 'BEGIN { print a / b }')"
 done

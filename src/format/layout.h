@@ -1,6 +1,7 @@
 // The byte layout of the 16-byte vector formatters (SSSE3, NEON), derived
 // from a form's line shape: how the hex digits of a group of 16 words,
-// held in four digit registers, become the group's 16-byte output chunks.
+// held in four digit registers, become the group's 16-byte output chunks,
+// each by one shuffle of one register or of two aligned as one.
 #ifndef BYTEPACK_FORMAT_LAYOUT_H
 #define BYTEPACK_FORMAT_LAYOUT_H
 
@@ -43,39 +44,58 @@ constexpr int reg_of(int digit)
 	return digit / CHUNK;
 }
 
-// Chunk c takes its digits from register first_reg(c) and, where its lines
-// run on into the next register's words, from the one after it.
+// The first digit that chunk c takes: its digits are those of at most a
+// few neighbouring words, which lie in the 16 digits from there on.
 template <int Form>
-constexpr int first_reg(int c)
+constexpr int first_digit(int c)
 {
-	int r = DIGIT_REGS - 1;
+	int first = DIGIT_REGS * CHUNK;
 	for (int p = 0; p < CHUNK; ++p)
-		if (digit_of<Form>(CHUNK * c + p) != NO_DIGIT && reg_of(digit_of<Form>(CHUNK * c + p)) < r)
-			r = reg_of(digit_of<Form>(CHUNK * c + p));
-	return r;
+		if (digit_of<Form>(CHUNK * c + p) < first)
+			first = digit_of<Form>(CHUNK * c + p);
+	return first;
+}
+
+// Chunk c's digits come from register reg(c) alone, or, where they run on
+// into the next register, from the 16 digits from first_digit(c) on of
+// the two: one byte alignment of the pair, then one shuffle either way.
+template <int Form>
+constexpr int reg(int c)
+{
+	return reg_of(first_digit<Form>(c));
 }
 
 template <int Form>
-constexpr bool uses_next_reg(int c)
+constexpr bool spans_two_regs(int c)
 {
 	for (int p = 0; p < CHUNK; ++p)
-		if (digit_of<Form>(CHUNK * c + p) != NO_DIGIT && reg_of(digit_of<Form>(CHUNK * c + p)) != first_reg<Form>(c))
+		if (digit_of<Form>(CHUNK * c + p) != NO_DIGIT && reg_of(digit_of<Form>(CHUNK * c + p)) != reg<Form>(c))
 			return true;
 	return false;
+}
+
+// Where the 16 digits the shuffle takes from begin, in register reg(c):
+// at its start, or at the chunk's first digit where it spans two.
+template <int Form>
+constexpr int window(int c)
+{
+	return spans_two_regs<Form>(c) ? first_digit<Form>(c) % CHUNK : 0;
 }
 
 struct chunk_bytes {
 	std::uint8_t b[CHUNK];
 };
 
-// Where in register r chunk c's digits are (NO_DIGIT for those elsewhere).
+// Where in the window each byte of chunk c finds its digit (NO_DIGIT for
+// the line's fixed characters).
 template <int Form>
-constexpr chunk_bytes lookup(int c, int r)
+constexpr chunk_bytes shuffle_of(int c)
 {
 	chunk_bytes m{};
+	const int from = CHUNK * reg<Form>(c) + window<Form>(c);
 	for (int p = 0; p < CHUNK; ++p) {
 		const int d = digit_of<Form>(CHUNK * c + p);
-		m.b[p] = static_cast<std::uint8_t>(d != NO_DIGIT && reg_of(d) == r ? d % CHUNK : NO_DIGIT);
+		m.b[p] = static_cast<std::uint8_t>(d == NO_DIGIT ? NO_DIGIT : d - from);
 	}
 	return m;
 }
@@ -93,7 +113,7 @@ constexpr chunk_bytes fixed_bytes(int c)
 
 template <int Form>
 struct chunk_tables {
-	chunk_bytes first[GROUP_CHUNKS<Form>], second[GROUP_CHUNKS<Form>], fixed[GROUP_CHUNKS<Form>];
+	chunk_bytes shuffle[GROUP_CHUNKS<Form>], fixed[GROUP_CHUNKS<Form>];
 };
 
 template <int Form>
@@ -102,8 +122,7 @@ constexpr chunk_tables<Form> make_tables()
 	static_assert(GROUP_BYTES<Form> % CHUNK == 0, "a group of lines fills whole chunks");
 	chunk_tables<Form> t{};
 	for (int c = 0; c < GROUP_CHUNKS<Form>; ++c) {
-		t.first[c] = lookup<Form>(c, first_reg<Form>(c));
-		t.second[c] = lookup<Form>(c, first_reg<Form>(c) + 1);
+		t.shuffle[c] = shuffle_of<Form>(c);
 		t.fixed[c] = fixed_bytes<Form>(c);
 	}
 	return t;
@@ -112,25 +131,27 @@ constexpr chunk_tables<Form> make_tables()
 template <int Form>
 inline constexpr chunk_tables<Form> tables = make_tables<Form>();
 
+// Every chunk's digits lie in the 16 its shuffle takes from.
 template <int Form>
-constexpr bool chunks_span_two_regs()
+constexpr bool windows_hold_their_digits()
 {
 	for (int c = 0; c < GROUP_CHUNKS<Form>; ++c)
 		for (int p = 0; p < CHUNK; ++p) {
 			const int d = digit_of<Form>(CHUNK * c + p);
-			if (d != NO_DIGIT && reg_of(d) > first_reg<Form>(c) + 1)
+			const int from = CHUNK * reg<Form>(c) + window<Form>(c);
+			if (d != NO_DIGIT && (d < from || d >= from + CHUNK))
 				return false;
 		}
 	return true;
 }
 
 template <int... Form>
-constexpr bool all_span_two_regs(std::integer_sequence<int, Form...>)
+constexpr bool all_windows_hold_their_digits(std::integer_sequence<int, Form...>)
 {
-	return (chunks_span_two_regs<Form>() && ...);
+	return (windows_hold_their_digits<Form>() && ...);
 }
-static_assert(all_span_two_regs(std::make_integer_sequence<int, FORMS>()),
-	      "in every form, a chunk's digits lie in at most two registers");
+static_assert(all_windows_hold_their_digits(std::make_integer_sequence<int, FORMS>()),
+	      "in every form, a chunk's digits lie in 16 consecutive ones");
 
 } // namespace word_layout
 

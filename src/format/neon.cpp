@@ -19,11 +19,12 @@ using namespace word_layout;
 template <int Form, int C>
 inline void store_chunk(const uint8x16_t *d, char *dst)
 {
-	constexpr int r = first_reg<Form>(C);
+	constexpr int r = reg<Form>(C);
 	const chunk_tables<Form> &t = tables<Form>;
-	uint8x16_t v = vorrq_u8(vld1q_u8(t.fixed[C].b), vqtbl1q_u8(d[r], vld1q_u8(t.first[C].b)));
-	if constexpr (uses_next_reg<Form>(C))
-		v = vorrq_u8(v, vqtbl1q_u8(d[r + 1], vld1q_u8(t.second[C].b)));
+	uint8x16_t digits = d[r];
+	if constexpr (spans_two_regs<Form>(C))
+		digits = vextq_u8(d[r], d[r + 1], window<Form>(C));
+	const uint8x16_t v = vorrq_u8(vld1q_u8(t.fixed[C].b), vqtbl1q_u8(digits, vld1q_u8(t.shuffle[C].b)));
 	vst1q_u8(reinterpret_cast<std::uint8_t *>(dst + CHUNK * C), v);
 }
 

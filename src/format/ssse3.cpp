@@ -32,11 +32,12 @@ __attribute__((target("ssse3"))) inline __m128i load(const chunk_bytes &b)
 template <int Form, int C>
 __attribute__((target("ssse3"))) inline void store_chunk(const __m128i *d, char *dst)
 {
-	constexpr int r = first_reg<Form>(C);
+	constexpr int r = reg<Form>(C);
 	const chunk_tables<Form> &t = tables<Form>;
-	__m128i v = _mm_or_si128(load(t.fixed[C]), _mm_shuffle_epi8(d[r], load(t.first[C])));
-	if constexpr (uses_next_reg<Form>(C))
-		v = _mm_or_si128(v, _mm_shuffle_epi8(d[r + 1], load(t.second[C])));
+	__m128i digits = d[r];
+	if constexpr (spans_two_regs<Form>(C))
+		digits = _mm_alignr_epi8(d[r + 1], d[r], window<Form>(C));
+	const __m128i v = _mm_or_si128(load(t.fixed[C]), _mm_shuffle_epi8(digits, load(t.shuffle[C])));
 	_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + CHUNK * C), v);
 }
 
