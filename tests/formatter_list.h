@@ -21,6 +21,14 @@ struct formatter_under_test {
 inline std::vector<formatter_under_test> usable_formatters()
 {
 	std::vector<formatter_under_test> list;
+#ifdef BYTEPACK_AVX2_FORMATTER
+	if (cpu_runs_avx2())
+		list.push_back({"avx2", [](const unsigned char *src, std::size_t words, char *dst, line_form form) {
+					const std::size_t done = format_groups_avx2(src, words, dst, form);
+					return format_portable(src + 2 * done, words - done, dst + done * line_size(form),
+							       form);
+				}});
+#endif
 #ifdef BYTEPACK_SSSE3_FORMATTER
 	if (cpu_runs_ssse3())
 		list.push_back({"ssse3", [](const unsigned char *src, std::size_t words, char *dst, line_form form) {

@@ -5,11 +5,16 @@
 enum formatter {
 	FORMATTER_PORTABLE,
 	FORMATTER_SSSE3,
+	FORMATTER_AVX2,
 	FORMATTER_NEON
 };
 
 static formatter fastest()
 {
+#ifdef BYTEPACK_AVX2_FORMATTER
+	if (cpu_runs_avx2())
+		return FORMATTER_AVX2;
+#endif
 #ifdef BYTEPACK_SSSE3_FORMATTER
 	if (cpu_runs_ssse3())
 		return FORMATTER_SSSE3;
@@ -25,6 +30,11 @@ char *format_words(const unsigned char *src, std::size_t words, char *dst, line_
 	static const formatter best = fastest();
 	std::size_t done = 0;
 	switch (best) {
+#ifdef BYTEPACK_AVX2_FORMATTER
+	case FORMATTER_AVX2:
+		done = format_groups_avx2(src, words, dst, form);
+		break;
+#endif
 #ifdef BYTEPACK_SSSE3_FORMATTER
 	case FORMATTER_SSSE3:
 		done = format_groups_ssse3(src, words, dst, form);

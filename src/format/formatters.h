@@ -62,6 +62,12 @@ char *format_portable(const unsigned char *src, std::size_t words, char *dst, li
 std::size_t format_groups_ssse3(const unsigned char *src, std::size_t words, char *dst, line_form form);
 // True when this CPU runs SSSE3.
 bool cpu_runs_ssse3();
+// Two groups at a time, one in each lane of a 256-bit register: whole
+// pairs of groups only.
+#define BYTEPACK_AVX2_FORMATTER
+std::size_t format_groups_avx2(const unsigned char *src, std::size_t words, char *dst, line_form form);
+// True when this CPU, and the system, run AVX2.
+bool cpu_runs_avx2();
 #endif
 #if !defined(BYTEPACK_PORTABLE_ONLY) && defined(__aarch64__)
 // Every aarch64 CPU runs NEON.

@@ -68,9 +68,12 @@ constexpr int reg(int c)
 template <int Form>
 constexpr bool spans_two_regs(int c)
 {
-	for (int p = 0; p < CHUNK; ++p)
-		if (digit_of<Form>(CHUNK * c + p) != NO_DIGIT && reg_of(digit_of<Form>(CHUNK * c + p)) != reg<Form>(c))
+	const int r = reg<Form>(c);
+	for (int p = 0; p < CHUNK; ++p) {
+		const int d = digit_of<Form>(CHUNK * c + p);
+		if (d != NO_DIGIT && reg_of(d) != r)
 			return true;
+	}
 	return false;
 }
 
@@ -135,13 +138,14 @@ inline constexpr chunk_tables<Form> tables = make_tables<Form>();
 template <int Form>
 constexpr bool windows_hold_their_digits()
 {
-	for (int c = 0; c < GROUP_CHUNKS<Form>; ++c)
+	for (int c = 0; c < GROUP_CHUNKS<Form>; ++c) {
+		const int from = CHUNK * reg<Form>(c) + window<Form>(c);
 		for (int p = 0; p < CHUNK; ++p) {
 			const int d = digit_of<Form>(CHUNK * c + p);
-			const int from = CHUNK * reg<Form>(c) + window<Form>(c);
 			if (d != NO_DIGIT && (d < from || d >= from + CHUNK))
 				return false;
 		}
+	}
 	return true;
 }
 
