@@ -17,31 +17,29 @@ struct formatter_under_test {
 	char *(*format)(const unsigned char *src, std::size_t words, char *dst, line_form form);
 };
 
+// A vector formatter's groups, then the portable formatter for the words
+// past its last group, as the program's choice runs them.
+template <std::size_t (*groups)(const unsigned char *, std::size_t, char *, line_form)>
+char *with_portable_tail(const unsigned char *src, std::size_t words, char *dst, line_form form)
+{
+	const std::size_t done = groups(src, words, dst, form);
+	return format_portable(src + 2 * done, words - done, dst + done * line_size(form), form);
+}
+
 // Fastest first; the portable formatter is always there, last.
 inline std::vector<formatter_under_test> usable_formatters()
 {
 	std::vector<formatter_under_test> list;
 #ifdef BYTEPACK_AVX2_FORMATTER
 	if (cpu_runs_avx2())
-		list.push_back({"avx2", [](const unsigned char *src, std::size_t words, char *dst, line_form form) {
-					const std::size_t done = format_groups_avx2(src, words, dst, form);
-					return format_portable(src + 2 * done, words - done, dst + done * line_size(form),
-							       form);
-				}});
+		list.push_back({"avx2", with_portable_tail<format_groups_avx2>});
 #endif
 #ifdef BYTEPACK_SSSE3_FORMATTER
 	if (cpu_runs_ssse3())
-		list.push_back({"ssse3", [](const unsigned char *src, std::size_t words, char *dst, line_form form) {
-					const std::size_t done = format_groups_ssse3(src, words, dst, form);
-					return format_portable(src + 2 * done, words - done, dst + done * line_size(form),
-							       form);
-				}});
+		list.push_back({"ssse3", with_portable_tail<format_groups_ssse3>});
 #endif
 #ifdef BYTEPACK_NEON_FORMATTER
-	list.push_back({"neon", [](const unsigned char *src, std::size_t words, char *dst, line_form form) {
-				const std::size_t done = format_groups_neon(src, words, dst, form);
-				return format_portable(src + 2 * done, words - done, dst + done * line_size(form), form);
-			}});
+	list.push_back({"neon", with_portable_tail<format_groups_neon>});
 #endif
 	list.push_back({"portable", format_portable});
 	return list;

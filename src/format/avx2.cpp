@@ -87,24 +87,7 @@ __attribute__((target("avx2"))) std::size_t format_form(const unsigned char *src
 REALIGNS_STACK __attribute__((target("avx2"))) std::size_t
 format_groups_avx2(const unsigned char *src, std::size_t words, char *dst, line_form form)
 {
-	switch (form_number(form)) {
-	case 0:
-		return format_form<0>(src, words, dst);
-	case 1:
-		return format_form<1>(src, words, dst);
-	case 2:
-		return format_form<2>(src, words, dst);
-	case 3:
-		return format_form<3>(src, words, dst);
-	case 4:
-		return format_form<4>(src, words, dst);
-	case 5:
-		return format_form<5>(src, words, dst);
-	case 6:
-		return format_form<6>(src, words, dst);
-	default:
-		return format_form<7>(src, words, dst);
-	}
+	return in_form(form, [&](auto f) { return format_form<decltype(f)::value>(src, words, dst); });
 }
 
 bool cpu_runs_avx2()

@@ -7,6 +7,7 @@
 #define BYTEPACK_FORMAT_FORMATTERS_H
 
 #include <cstddef>
+#include <type_traits>
 
 #include "format/word_format.h"
 
@@ -16,6 +17,32 @@ constexpr int FORMS = 8;
 constexpr int form_number(line_form form)
 {
 	return (form.big_endian ? 1 : 0) | (form.lf ? 2 : 0) | (form.bare ? 4 : 0);
+}
+
+// Calls `build` with the form's number as a constant of its type,
+// std::integral_constant<int, N>: each formatter is built for each form,
+// and this is where a run's form picks one.
+template <class Build>
+decltype(auto) in_form(line_form form, Build &&build)
+{
+	switch (form_number(form)) {
+	case 0:
+		return build(std::integral_constant<int, 0>());
+	case 1:
+		return build(std::integral_constant<int, 1>());
+	case 2:
+		return build(std::integral_constant<int, 2>());
+	case 3:
+		return build(std::integral_constant<int, 3>());
+	case 4:
+		return build(std::integral_constant<int, 4>());
+	case 5:
+		return build(std::integral_constant<int, 5>());
+	case 6:
+		return build(std::integral_constant<int, 6>());
+	default:
+		return build(std::integral_constant<int, 7>());
+	}
 }
 
 // The line of form `Form`: its length, where its four digits start, and
