@@ -50,11 +50,11 @@ words() {
 	od -An -v -tx2 --endian="${2:-little}" "$1" | tr -s ' ' '\n' | sed '/^$/d'
 }
 
-# Checks that the listing is the input's words as 0xhhhh, lines ended by
-# CR LF.
+# Checks that the listing is the input's words (big-endian with a third
+# argument) as 0xhhhh, lines ended by CR LF.
 check_listing() {
 	[ -f "$2" ] || fail "no listing at $2"
-	cmp -s "$2" <(words "$1" | sed 's/.*/0x&,\r/') || fail "$2 is not the listing of $1"
+	cmp -s "$2" <(words "$1" ${3:+big} | sed 's/.*/0x&,\r/') || fail "$2 is not the listing of $1"
 }
 
 # Checks that a built program prints the input's words.
@@ -562,9 +562,18 @@ make-example | meson-example)
 		meson compile -C build > "$log" 2>&1 && grep -q 'no work to do' "$log" ||
 			fail "a second meson compile did more"
 	fi
-	for blob in boot radio; do
-		check_listing $blob.bin $made/$blob.txt
-	done
+	check_listing boot.bin $made/boot.txt
+	if [ "$tool" = make ]; then
+		check_listing radio.bin listings/radio.txt big
+	else
+		# A whole declaration, its lines ended by CR LF.
+		cmp -s build/radio.h <({
+			printf '#include <stdint.h>\r\n#if defined(__GNUC__)\r\n__attribute__((__unused__))\r\n#endif\r\n'
+			printf 'static const uint16_t radio[] = {\r\n'
+			words radio.bin | sed 's/.*/0x&,\r/'
+			printf '};\r\n'
+		}) || fail "build/radio.h is not the declaration of radio.bin"
+	fi
 	;;
 
 source-fetch | source-subdir)
