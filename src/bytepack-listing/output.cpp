@@ -145,10 +145,10 @@ static bool start_unique(listing_output &out, const std::string &folder, const s
 	return false;
 }
 
-static bool start_pending(listing_output &out, const file_facts &input, int &problem)
+// `folder` and `last` are the output's name split at its last separator.
+static bool start_pending(listing_output &out, const std::string &folder, const std::string &last,
+			  const file_facts &input, int &problem)
 {
-	std::string folder, last;
-	split_path(out.name.bytes, folder, last);
 	for (int attempt = 0; attempt < 3; ++attempt) {
 		out.pending = folder + pending_name(last, "");
 		switch (remove_stale(pending_of(out), input)) {
@@ -214,15 +214,15 @@ static void let_go_of_replaced(listing_output &out)
 	out.replaced = nullptr;
 }
 
-static bool open_replaced_output(listing_output &out, const file_facts &target, const input_file &input,
-				 int &problem)
+static bool open_replaced_output(listing_output &out, const file_facts &target, const std::string &folder,
+				 const std::string &last, const input_file &input, int &problem)
 {
 	if (target.kind == KIND_REGULAR) {
 		out.replaced = open_replaced(out.name, input, problem);
 		if (!out.replaced)
 			return false;
 	}
-	if (start_pending(out, input.at_open, problem)) {
+	if (start_pending(out, folder, last, input.at_open, problem)) {
 		out.way = OUTPUT_REPLACED;
 		return true;
 	}
@@ -255,7 +255,7 @@ bool open_listing_output(listing_output &out, const file_name &name, const input
 	if ((target.kind != KIND_REGULAR && target.kind != KIND_MISSING) ||
 	    (target.kind == KIND_REGULAR && !can_be_replaced(name, folder)))
 		return open_in_place(out, input, problem);
-	return open_replaced_output(out, target, input, problem);
+	return open_replaced_output(out, target, folder, last, input, problem);
 }
 
 // The steps from written to committed; any failure rolls back from there.
