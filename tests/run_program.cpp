@@ -183,8 +183,8 @@ static void start_wine_without_the_limit()
 #endif
 }
 
-run_result run_program(const fs::path &work, const fs::path &scratch, const std::string &input,
-		       const run_options &opt)
+static run_result run_once(const fs::path &work, const fs::path &scratch, const std::string &input,
+			   const run_options &opt)
 {
 	const fs::path in = scratch / "stdin", out = scratch / "stdout", err = scratch / "stderr";
 	write_file(in, input);
@@ -254,6 +254,24 @@ run_result run_program(const fs::path &work, const fs::path &scratch, const std:
 		r.out = read_file(out);
 	if (opt.stderr_path.empty())
 		r.err = read_file(err);
+	return r;
+}
+
+// What Wine itself says when it could not start the Windows program at
+// all, now and then under a heavy load of parallel tests: the program
+// never ran, and the run is made again.
+static bool wine_did_not_start_it(const run_result &r)
+{
+	static const char said[] = "Application could not be started";
+	return testing_windows_build() && r.out.compare(0, sizeof said - 1, said) == 0;
+}
+
+run_result run_program(const fs::path &work, const fs::path &scratch, const std::string &input,
+		       const run_options &opt)
+{
+	run_result r = run_once(work, scratch, input, opt);
+	for (int again = 0; again < 2 && wine_did_not_start_it(r); ++again)
+		r = run_once(work, scratch, input, opt);
 	return r;
 }
 
