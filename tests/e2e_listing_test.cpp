@@ -138,8 +138,8 @@ struct path_case {
 // Names of any length, with blanks, beyond ASCII, beginning with '-'; an
 // existing output is replaced, a missing one made. A last part of 242 to
 // 255 bytes leaves no room for the pending file's usual name beside it, and
-// it takes a shorter one. A symbolic link is replaced by the listing, as
-// the shell's mv would replace it, and its target kept.
+// it takes a shorter one. A symbolic link is followed, as cp and the
+// dialogue follow it: the link stays, and its target holds the listing.
 TEST_F(E2eListingTest, AnyPathIsListedIntoAnyPath)
 {
 	const std::string deep =
@@ -174,8 +174,8 @@ TEST_F(E2eListingTest, AnyPathIsListedIntoAnyPath)
 		expect_listed(list(args), c.output);
 		EXPECT_TRUE(same_bytes(read_file(work / c.input), data));
 		if (c.link) {
-			EXPECT_FALSE(fs::is_symlink(work / c.output));
-			EXPECT_EQ(read_file(work / "old.txt"), "an old listing");
+			EXPECT_TRUE(fs::is_symlink(work / c.output));
+			EXPECT_EQ(read_file(work / "old.txt"), read_file(work / c.output));
 		}
 		fs::remove(work / c.output);
 	}

@@ -1,55 +1,22 @@
-// The listing's output: standard output, in place, or the pending file,
-// through the states of output.h.
+// The listing's output: standard output, in place, the pending file, or
+// the output made by this run, through the states of output.h.
 #include "bytepack-listing/output.h"
 
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 
 #include "bytepack-listing/call.h"
+#include "bytepack-listing/pending_name.h"
 #include "core/identity.h"
 #include "core/lock.h"
 #include "core/streams.h"
-#include "platform/entries.h"
 #include "platform/files.h"
 #include "platform/signals.h"
 
-// How the pending files' names end: what a stale one is known by, here
-// and in the CMake package's clean.
-constexpr char PENDING_SUFFIX[] = ".bytepack-tmp";
-
-// The longest name of a folder entry most file systems take.
-constexpr std::size_t NAME_MAX_BYTES = 255;
-
-// FNV-1a, 32 bits: what the CMake package computes too.
-static std::uint32_t name_hash(const std::string &s)
+// True when the entry `last` of the output's folder is, now, the file
+// `file` (a snapshot of an open file), as itself.
+static bool entry_leads_to(const listing_output &out, const std::string &last, const file_facts &file)
 {
-	std::uint32_t hash = 2166136261u;
-	for (const unsigned char c : s)
-		hash = (hash ^ c) * 16777619u;
-	return hash;
-}
-
-// The pending name of an output whose last part is `last`, with `tag`
-// ("" for the output's own, else what makes it unique) before the suffix;
-// never longer than a folder entry. Cut at a character's start: a file
-// system may take nothing but whole UTF-8.
-static std::string pending_name(const std::string &last, const std::string &tag)
-{
-	const std::size_t room = NAME_MAX_BYTES - 1 - tag.size() - (sizeof PENDING_SUFFIX - 1);
-	if (last.size() <= room)
-		return "." + last + tag + PENDING_SUFFIX;
-	char hex[10];
-	std::snprintf(hex, sizeof hex, "~%08lx", static_cast<unsigned long>(name_hash(last)));
-	std::size_t keep = room - 9;
-	while (keep > 0 && (static_cast<unsigned char>(last[keep]) & 0xc0) == 0x80)
-		--keep;
-	return "." + last.substr(0, keep) + hex + tag + PENDING_SUFFIX;
-}
-
-static file_name pending_of(const listing_output &out)
-{
-	return {out.pending.c_str(), out.name.form};
+	return same_file(facts_of_entry(out.folder, last, false), file);
 }
 
 enum stale_state {
@@ -59,45 +26,42 @@ enum stale_state {
 	STALE_KEPT     // something else is there, or what it is cannot be told: left alone
 };
 
-// Only a regular file goes (no folder, no link, nothing else), not the
-// input, held by no running listing and removable by this user. A run
-// locks its pending file just after creating it, so the lock tells
-// whether one holds it; between the two the file may go all the same, and
-// that run sees its name gone and takes another.
-static stale_state remove_stale(const file_name &name, const file_facts &input)
+// Only a regular file of this user's own goes (no folder, no link, no
+// file with other names, nothing else), not the input by any way of
+// naming it, held by no running listing. A run locks its pending file
+// just after creating it, so the lock tells whether one holds it; between
+// the two the file may go all the same, and that run sees its name gone
+// and takes another.
+static stale_state remove_stale(const listing_output &out, const input_file &input)
 {
-	std::FILE *f = open_entry(name);
-	if (!f) {
-		if (errno == ENOENT)
-			return STALE_NONE;
-		if (errno != EBUSY)
-			return STALE_KEPT;
-		// Held open where it cannot be removed (Windows): by a running
-		// listing, unless it is the input, which this run holds itself.
-		const file_facts facts = facts_of_name(name, false);
-		return facts.kind == KIND_REGULAR && !may_be_same(facts, input) ? STALE_HELD : STALE_KEPT;
-	}
+	std::FILE *f = open_entry(out.folder, out.pending);
+	if (!f)
+		return errno == ENOENT ? STALE_NONE : STALE_KEPT;
 	stale_state state = STALE_KEPT;
 	file_facts facts;
-	if (facts_of(f, facts) && facts.kind == KIND_REGULAR && !may_be_same(facts, input)) {
+	if (facts_of(f, facts) && facts.kind == KIND_REGULAR && facts.users_own && facts.links == 1 &&
+	    !may_be_input(f, facts, input)) {
 		const lock_result lock = lock_file(f);
 		if (lock == LOCK_HELD)
 			state = STALE_HELD;
-		else if (lock == LOCK_TAKEN && name_leads_to(name, facts, false) && remove_entry(f, name))
+		else if (lock == LOCK_TAKEN && entry_leads_to(out, out.pending, facts) &&
+			 remove_entry(f, out.folder, out.pending))
 			state = STALE_REMOVED;
 	}
 	std::fclose(f);
 	return state;
 }
 
-// Created with the kill signals held off until the cleanup knows its name:
-// no signal finds it made but unknown, nor known but another's.
-static bool create_locked(listing_output &out)
+// Created with the ending signals held off until the cleanup knows it: no
+// signal finds it made but unknown, nor known but another's. False, with
+// errno (EAGAIN: its name went before it was locked, or leads elsewhere).
+static bool create_locked(listing_output &out, const std::string &last)
 {
+	out.pending = last;
 	hold_signals();
-	out.stream = create_new_file(pending_of(out));
+	out.stream = create_new_file(out.folder, out.pending);
 	if (out.stream)
-		remove_at_signal(out.stream, out.pending.c_str());
+		remove_at_signal(out.stream, out.folder, out.pending.c_str());
 	const int e = errno;
 	release_signals();
 	if (!out.stream) {
@@ -108,7 +72,7 @@ static bool create_locked(listing_output &out)
 	// Between the create and the lock another run may take the file for
 	// a killed run's and remove it: then the name leads to it no more.
 	if (facts_of(out.stream, opened) && lock_against_other_runs(out.stream, opened) &&
-	    name_leads_to(pending_of(out), opened, false)) {
+	    entry_leads_to(out, out.pending, opened)) {
 		unbuffer(out.stream);
 		return true;
 	}
@@ -119,24 +83,44 @@ static bool create_locked(listing_output &out)
 	return false;
 }
 
-// Unique enough for the few runs that share an unusable name: the
-// process, the time and the attempt.
-static std::string unique_tag(int attempt)
+enum pending_start {
+	PENDING_STARTED,
+	PENDING_HELD,    // another run making this output holds its own name
+	PENDING_UNUSABLE // its own name holds something else, or keeps being taken
+};
+
+// The output's own pending name, a stale file there removed first.
+static pending_start start_own_pending(listing_output &out, const input_file &input, int &problem)
 {
-	const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-	const std::uint32_t mixed =
-		name_hash(std::to_string(now) + "/" + std::to_string(attempt) + "/" +
-			  std::to_string(reinterpret_cast<std::uintptr_t>(&attempt)));
-	char tag[11];
-	std::snprintf(tag, sizeof tag, "-%08lx", static_cast<unsigned long>(mixed));
-	return tag;
+	const std::string own = pending_name(out.last, "");
+	for (int attempt = 0; attempt < 3; ++attempt) {
+		out.pending = own;
+		switch (remove_stale(out, input)) {
+		case STALE_HELD:
+			problem = PROBLEM_HELD;
+			return PENDING_HELD;
+		case STALE_KEPT:
+			return PENDING_UNUSABLE;
+		case STALE_NONE:
+		case STALE_REMOVED:
+			break;
+		}
+		if (create_locked(out, own))
+			return PENDING_STARTED;
+		problem = errno;
+		// Another run making this output took the name meanwhile (it
+		// holds it, or is about to), or took this one's for a stale one.
+		if (errno != EEXIST && errno != EAGAIN)
+			return PENDING_UNUSABLE;
+	}
+	return PENDING_UNUSABLE;
 }
 
-static bool start_unique(listing_output &out, const std::string &folder, const std::string &last, int &problem)
+// For an output that exists, whose lock keeps other runs off.
+static bool start_unique_pending(listing_output &out, int &problem)
 {
 	for (int attempt = 0; attempt < 16; ++attempt) {
-		out.pending = folder + pending_name(last, unique_tag(attempt));
-		if (create_locked(out))
+		if (create_locked(out, pending_name(out.last, unique_tag(attempt))))
 			return true;
 		if (errno != EEXIST && errno != EAGAIN)
 			break;
@@ -145,47 +129,15 @@ static bool start_unique(listing_output &out, const std::string &folder, const s
 	return false;
 }
 
-// `folder` and `last` are the output's name split at its last separator.
-static bool start_pending(listing_output &out, const std::string &folder, const std::string &last,
-			  const file_facts &input, int &problem)
+// A mount point (a file bind-mounted over the output) cannot be replaced,
+// and in a sticky folder only its owner, or the folder's, may replace it;
+// an append-only folder lets nothing be replaced or removed.
+static bool can_be_replaced(const listing_output &out, const file_facts &folder)
 {
-	for (int attempt = 0; attempt < 3; ++attempt) {
-		out.pending = folder + pending_name(last, "");
-		switch (remove_stale(pending_of(out), input)) {
-		case STALE_HELD:
-			problem = PROBLEM_HELD;
-			return false;
-		case STALE_KEPT:
-			return start_unique(out, folder, last, problem);
-		case STALE_NONE:
-		case STALE_REMOVED:
-			break;
-		}
-		if (create_locked(out))
-			return true;
-		// Another run making this output took the name meanwhile (it
-		// holds it, or is about to), or took this one's for a stale one.
-		if (errno != EEXIST && errno != EAGAIN) {
-			problem = errno;
-			return false;
-		}
-	}
-	return start_unique(out, folder, last, problem);
-}
-
-// The output's own folder entry, not what a link there leads to, is what
-// a rename replaces: a mount point (a file bind-mounted over it) cannot be
-// replaced, and in a sticky folder only its owner, or the folder's, may.
-static bool can_be_replaced(const file_name &name, const std::string &folder)
-{
-	const file_facts placed = facts_of_name(name, false);
-	const std::string folder_name = folder.empty() ? "." : folder;
-	const file_facts parent = facts_of_name({folder_name.c_str(), name.form}, true);
-	if (parent.kind != KIND_FOLDER)
-		return true;
-	if (placed.mount != parent.mount)
+	const file_facts placed = facts_of_entry(out.folder, out.last, false);
+	if (placed.mount != folder.mount || folder.append_only)
 		return false;
-	return !parent.sticky || parent.owned || placed.owned;
+	return !folder.sticky || folder.owned || placed.owned;
 }
 
 // As the dialogue writes its output, with its last guard.
@@ -201,12 +153,6 @@ static bool open_in_place(listing_output &out, const input_file &input, int &pro
 	return false;
 }
 
-// A folder that takes no new file may still let its files be written.
-static bool folder_refused(int problem)
-{
-	return problem == EACCES || problem == EPERM || problem == EROFS;
-}
-
 static void let_go_of_replaced(listing_output &out)
 {
 	if (out.replaced)
@@ -214,20 +160,118 @@ static void let_go_of_replaced(listing_output &out)
 	out.replaced = nullptr;
 }
 
-static bool open_replaced_output(listing_output &out, const file_facts &target, const std::string &folder,
-				 const std::string &last, const input_file &input, int &problem)
+// The pending file removed while its name still leads to it, and
+// forgotten, with the signals held off between: a signal never finds it
+// left, nor its name another's. The output made by this run goes the same
+// way; where its folder lets nothing go (append-only), it is emptied.
+static void remove_own_file(listing_output &out)
 {
-	if (target.kind == KIND_REGULAR) {
-		out.replaced = open_replaced(out.name, input, problem);
-		if (!out.replaced)
+	hold_signals();
+	file_facts opened;
+	if (facts_of(out.stream, opened) && entry_leads_to(out, out.pending, opened) &&
+	    !remove_entry(out.stream, out.folder, out.pending) && out.way == OUTPUT_MADE)
+		truncate_to_empty(out.stream);
+	forget_at_signal();
+	std::fclose(out.stream);
+	out.stream = nullptr;
+	release_signals();
+}
+
+// An existing regular output, checked and locked. Replaced where a rename
+// loses nothing of it, else written in place.
+static bool open_replacing(listing_output &out, const file_facts &folder, const input_file &input, int &problem)
+{
+	out.replaced = open_replaced(out.name, input, problem);
+	if (!out.replaced)
+		return false;
+	file_facts facts;
+	if (facts_of(out.replaced, facts) && facts.links == 1 && can_be_replaced(out, folder)) {
+		const pending_start start = start_own_pending(out, input, problem);
+		if (start == PENDING_HELD) {
+			let_go_of_replaced(out);
 			return false;
+		}
+		if (start == PENDING_STARTED || start_unique_pending(out, problem)) {
+			out.way = OUTPUT_REPLACED;
+			if (take_over_settings(out.stream, out.replaced))
+				return true;
+			remove_own_file(out);
+			out.way = OUTPUT_NONE;
+		}
 	}
-	if (start_pending(out, folder, last, input.at_open, problem)) {
-		out.way = OUTPUT_REPLACED;
-		return true;
-	}
+	// A lock is held per open: this one goes before the output is opened
+	// again.
 	let_go_of_replaced(out);
-	return target.kind == KIND_REGULAR && folder_refused(problem) && open_in_place(out, input, problem);
+	return open_in_place(out, input, problem);
+}
+
+// The missing output made exclusively, as a pending file is.
+static bool make_output(listing_output &out, int &problem)
+{
+	if (!create_locked(out, out.last)) {
+		problem = errno;
+		return false;
+	}
+	out.way = OUTPUT_MADE;
+	return true;
+}
+
+// A missing output: the pending file, or the output itself where no
+// pending file can keep a second run off.
+static bool open_new(listing_output &out, const file_facts &folder, const input_file &input, int &problem)
+{
+	if (!folder.append_only) {
+		switch (start_own_pending(out, input, problem)) {
+		case PENDING_STARTED:
+			out.way = OUTPUT_REPLACED;
+			return true;
+		case PENDING_HELD:
+			return false;
+		case PENDING_UNUSABLE:
+			break;
+		}
+	}
+	return make_output(out, problem);
+}
+
+// What the name is, as the dialogue would open it.
+static bool open_named_output(listing_output &out, const input_file &input, int &problem)
+{
+	std::string folder_path;
+	split_path(out.name.bytes, folder_path, out.last);
+	if (out.last.empty() || out.last == "." || out.last == "..") {
+		problem = EISDIR;
+		return false;
+	}
+	const file_facts entry = facts_of_name(out.name, false);
+	const file_facts target = facts_of_name(out.name, true);
+	const int looked = errno;
+	if (entry.kind == KIND_LINK && target.kind == KIND_MISSING && looked == ENOENT) {
+		problem = PROBLEM_DANGLING_LINK;
+		return false;
+	}
+	if (target.kind == KIND_FOLDER) {
+		problem = EISDIR;
+		return false;
+	}
+	// A link is followed, and its target written where it stands.
+	if (target.kind != KIND_MISSING && (target.kind != KIND_REGULAR || entry.kind == KIND_LINK))
+		return open_in_place(out, input, problem);
+	file_facts folder;
+	if (!open_entry_folder(folder_path, out.name.form, out.folder) || !facts_of_folder(out.folder, folder)) {
+		if (target.kind == KIND_REGULAR)
+			return open_in_place(out, input, problem);
+		problem = errno;
+		return false;
+	}
+	if (target.kind == KIND_REGULAR)
+		return open_replacing(out, folder, input, problem);
+	if (open_new(out, folder, input, problem))
+		return true;
+	// Made meanwhile, by another run most likely: whose lock then tells.
+	if (problem == EEXIST && facts_of_name(out.name, true).kind == KIND_REGULAR)
+		return open_replacing(out, folder, input, problem);
+	return false;
 }
 
 bool open_listing_output(listing_output &out, const file_name &name, const input_file &input,
@@ -245,17 +289,46 @@ bool open_listing_output(listing_output &out, const file_name &name, const input
 		problem = ENOENT;
 		return false;
 	}
-	const file_facts target = facts_of_name(name, true);
-	std::string folder, last;
-	split_path(name.bytes, folder, last);
-	if (target.kind == KIND_FOLDER || last.empty() || last == "." || last == "..") {
-		problem = EISDIR;
+	if (open_named_output(out, input, problem))
+		return true;
+	roll_back_listing_output(out);
+	return false;
+}
+
+// The folder held open must still be the one the output's name is in: one
+// moved aside meanwhile holds no output a build would find.
+static bool folder_still_named(const listing_output &out)
+{
+	file_facts held;
+	const std::string path = out.folder.path.empty() ? "." : out.folder.path;
+	return facts_of_folder(out.folder, held) && same_file(facts_of_name({path.c_str(), out.name.form}, true), held);
+}
+
+// The written file closed and checked, while a second stream keeps its
+// lock, so that no other run takes the whole file for a killed run's
+// meanwhile, and keeps it the cleanup's; `out.stream` is that stream. The
+// file must still be the one its name leads to, in the folder the
+// output's name is in.
+static bool close_keeping_lock(listing_output &out, file_facts &opened, int &problem)
+{
+	std::FILE *held = duplicate_stream(out.stream);
+	if (!held) {
+		problem = errno;
 		return false;
 	}
-	if ((target.kind != KIND_REGULAR && target.kind != KIND_MISSING) ||
-	    (target.kind == KIND_REGULAR && !can_be_replaced(name, folder)))
-		return open_in_place(out, input, problem);
-	return open_replaced_output(out, target, folder, last, input, problem);
+	hold_signals();
+	remove_at_signal(held, out.folder, out.pending.c_str());
+	release_signals();
+	const bool closed = close_stream(out.stream, problem);
+	out.stream = held;
+	if (!closed)
+		return false;
+	if (!facts_of(held, opened) || opened.removed || !entry_leads_to(out, out.pending, opened) ||
+	    !folder_still_named(out)) {
+		problem = PROBLEM_REMOVED;
+		return false;
+	}
+	return true;
 }
 
 // The steps from written to committed; any failure rolls back from there.
@@ -263,25 +336,11 @@ static bool commit_pending(listing_output &out, int &problem)
 {
 	// Windows renames nothing onto a file that is open.
 	let_go_of_replaced(out);
-	// A second stream keeps the lock from the close to the rename, so that
-	// no other run takes the whole file for a killed run's meanwhile.
-	std::FILE *held = duplicate_stream(out.stream);
-	if (!held) {
-		problem = errno;
-		return false;
-	}
-	const bool closed = close_stream(out.stream, problem);
-	out.stream = held;
-	if (!closed)
-		return false;
-	// The file written must still be the one its name leads to.
 	file_facts opened;
-	if (!facts_of(held, opened) || opened.removed || !name_leads_to(pending_of(out), opened, false)) {
-		problem = PROBLEM_REMOVED;
+	if (!close_keeping_lock(out, opened, problem))
 		return false;
-	}
 	hold_signals();
-	const bool renamed = rename_entry(held, pending_of(out), out.name);
+	const bool renamed = rename_entry(out.stream, out.folder, out.pending, out.last);
 	if (renamed)
 		forget_at_signal();
 	problem = renamed ? 0 : errno;
@@ -290,11 +349,29 @@ static bool commit_pending(listing_output &out, int &problem)
 		return false;
 	// Its folder detached, or the output renamed away meanwhile: the
 	// listing is nowhere a build would find it.
+	std::fclose(out.stream);
 	out.stream = nullptr;
-	std::fclose(held);
 	if (!name_leads_to(out.name, opened, false))
 		problem = PROBLEM_REMOVED;
 	return problem == 0;
+}
+
+// Closed where it stands, and checked while it is still the cleanup's.
+static bool commit_made(listing_output &out, int &problem)
+{
+	file_facts opened;
+	if (!close_keeping_lock(out, opened, problem))
+		return false;
+	if (!name_leads_to(out.name, opened, false)) {
+		problem = PROBLEM_REMOVED;
+		return false;
+	}
+	hold_signals();
+	forget_at_signal();
+	release_signals();
+	std::fclose(out.stream);
+	out.stream = nullptr;
+	return true;
 }
 
 bool commit_listing_output(listing_output &out, int &problem)
@@ -312,32 +389,25 @@ bool commit_listing_output(listing_output &out, int &problem)
 	case OUTPUT_REPLACED:
 		committed = commit_pending(out, problem);
 		break;
+	case OUTPUT_MADE:
+		committed = commit_made(out, problem);
+		break;
 	case OUTPUT_NONE:
 		break;
 	}
 	if (!committed)
 		roll_back_listing_output(out);
+	close_entry_folder(out.folder);
 	return committed;
 }
 
-// The pending file is removed before the cleanup forgets it, with the
-// signals held off between: a signal never finds it left, nor its name
-// another's. By now the name may lead to another file, which stays.
 void roll_back_listing_output(listing_output &out)
 {
 	let_go_of_replaced(out);
-	if (!out.stream)
-		return;
-	if (out.way == OUTPUT_REPLACED) {
-		hold_signals();
-		file_facts opened;
-		if (facts_of(out.stream, opened) && name_leads_to(pending_of(out), opened, false))
-			remove_entry(out.stream, pending_of(out));
-		forget_at_signal();
+	if (out.stream && (out.way == OUTPUT_REPLACED || out.way == OUTPUT_MADE))
+		remove_own_file(out);
+	else if (out.stream && out.way == OUTPUT_IN_PLACE)
 		std::fclose(out.stream);
-		release_signals();
-	} else if (out.way == OUTPUT_IN_PLACE) {
-		std::fclose(out.stream);
-	}
 	out.stream = nullptr;
+	close_entry_folder(out.folder);
 }

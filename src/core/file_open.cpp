@@ -70,6 +70,11 @@ static bool may_hold(std::FILE *out, const file_facts &out_facts, std::FILE *kep
 	return std::memcmp(kept_block, output_block, n) == 0;
 }
 
+bool may_be_input(std::FILE *f, const file_facts &facts, const input_file &input)
+{
+	return may_be_same(facts, input.at_open) || may_hold(f, facts, input.stream, input.at_open);
+}
+
 // The files and pipes behind standard input, output and error are kept as
 // the input is: the file of names, the log of the dialogue.
 static bool may_be_a_standard_stream(std::FILE *out, const file_facts &out_facts)
@@ -97,7 +102,7 @@ static int refusal(std::FILE *f, const input_file &input, bool standard_output, 
 		return PROBLEM_HELD;
 	if (facts.kind == KIND_FOLDER)
 		return EISDIR;
-	if (may_be_same(facts, input.at_open) || may_hold(f, facts, input.stream, input.at_open))
+	if (may_be_input(f, facts, input))
 		return PROBLEM_MAY_BE_INPUT;
 	if (!standard_output && may_be_a_standard_stream(f, facts))
 		return PROBLEM_STANDARD_STREAM;
@@ -164,7 +169,10 @@ bool input_went(const input_file &in)
 }
 
 // Read to its end, a regular input is as it was when it was opened, or its
-// listing is of no one state of it.
+// listing is of no one state of it. The change time moves with a write
+// through a shared mapping that leaves the modification time; neither
+// moves for one made before the open, nor within a tick on a file system
+// whose times are whole seconds.
 bool close_input(input_file &in, int &problem)
 {
 	const file_facts &was = in.at_open;
@@ -172,7 +180,8 @@ bool close_input(input_file &in, int &problem)
 	problem = 0;
 	if (was.kind == KIND_REGULAR &&
 	    (!facts_of(in.stream, now) || now.size != was.size || now.modified_seconds != was.modified_seconds ||
-	     now.modified_nanoseconds != was.modified_nanoseconds))
+	     now.modified_nanoseconds != was.modified_nanoseconds || now.changed_seconds != was.changed_seconds ||
+	     now.changed_nanoseconds != was.changed_nanoseconds))
 		problem = PROBLEM_CHANGED;
 	errno = 0;
 	if (std::fclose(in.stream) != 0 && !problem)

@@ -30,9 +30,15 @@ bool open_standard_input(input_file &in, bool closed, int &problem);
 // `problem` says which.
 std::FILE *open_output(const file_name &name, const input_file &input, int &problem);
 
+// True when the open file `f`, whose facts are `facts`, is or may be the
+// input: by its identity, or by its first block, as the output's checks
+// compare them.
+bool may_be_input(std::FILE *f, const file_facts &facts, const input_file &input);
+
 // An existing file that is to be replaced by another, open for the same
 // checks and locked as open_output's output is, but never changed; null,
-// with the reason, where open_output would refuse it.
+// with the reason, where open_output would refuse it (EACCES where it may
+// not be written).
 std::FILE *open_replaced(const file_name &name, const input_file &input, int &problem);
 
 // Standard output as the output, for binary writing, checked and locked
@@ -47,8 +53,8 @@ bool take_standard_output(const input_file &input, bool closed, int &problem);
 bool input_went(const input_file &in);
 
 // Closes the input, read to its end; false when the close failed or a
-// regular input's size or modification time is no longer what it was
-// when it was opened, with the reason in `problem`.
+// regular input's size, modification time or change time is no longer
+// what it was when it was opened, with the reason in `problem`.
 bool close_input(input_file &in, int &problem);
 
 // Closes the output; false when anything written to it may not have

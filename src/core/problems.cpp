@@ -16,6 +16,8 @@ const char *problem_text(int problem)
 		return "it was removed, replaced or detached while it was written";
 	case PROBLEM_CHANGED:
 		return "it changed while it was read";
+	case PROBLEM_DANGLING_LINK:
+		return "it is a symbolic link that leads nowhere";
 	default:
 		return std::strerror(problem);
 	}

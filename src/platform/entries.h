@@ -1,39 +1,77 @@
 // Folder entries as each system makes, renames and removes them
-// (posix/entries.cpp, windows/entries.cpp): a file created where no entry
-// is, an entry opened as itself, a second stream on an open file, a
-// rename over another entry, a removal. Nothing here decides which.
+// (posix/entries.cpp, windows/entries.cpp): the folder of an output held
+// open, a file created where no entry is, an entry opened as itself, a
+// second stream on an open file, a rename over another entry, a removal,
+// and what a replaced file's own settings become. Nothing here decides
+// which.
 #ifndef BYTEPACK_PLATFORM_ENTRIES_H
 #define BYTEPACK_PLATFORM_ENTRIES_H
 
 #include <cstdio>
+#include <string>
 
 #include "platform/file_name.h"
+#include "platform/files.h"
 
-// Creates `name` (mode 0666 less the umask) for binary reading and
-// writing, never an existing entry nor through a symbolic link; null, with
-// errno (EEXIST when the name is taken). On Windows it shares no deletion:
-// while it is open no other process can remove or rename it.
-std::FILE *create_new_file(const file_name &name);
+// A folder held open, whose entries are named by their last part alone:
+// on POSIX through a descriptor, so that they are the entries of that
+// folder wherever it is moved meanwhile, and a path of any length that
+// the system takes for the folder leaves room for them; on Windows by the
+// folder's path.
+struct entry_folder {
+	std::string path; // as named, with its separator; "" for the current folder
+	name_form form = NAME_NATIVE_BYTES;
+	int fd = -1;
+};
 
-// Opens what `name` is itself, for reading, never through a symbolic
-// link and never waiting, so that it can be looked at, locked and
-// removed; null, with errno: ENOENT where nothing is there, ELOOP for a
-// link, EBUSY where another process holds it open without sharing its
-// removal (Windows).
-std::FILE *open_entry(const file_name &name);
+// Opens the folder `path` (its separator kept, "" for the current one);
+// false, with errno, where it does not open. close_entry_folder is safe
+// on one that did not open, and twice.
+bool open_entry_folder(const std::string &path, name_form form, entry_folder &folder);
+void close_entry_folder(entry_folder &folder);
+
+// What the open folder itself is now.
+bool facts_of_folder(const entry_folder &folder, file_facts &facts);
+
+// What the entry `last` of `folder` is: what a symbolic link there leads
+// to where `follow_link`, else the entry itself. KIND_MISSING (errno)
+// where it leads nowhere.
+file_facts facts_of_entry(const entry_folder &folder, const std::string &last, bool follow_link);
+
+// Creates `last` in `folder` (mode 0666 less the umask) for binary reading
+// and writing, never an existing entry nor through a symbolic link; null,
+// with errno (EEXIST when the name is taken). On Windows it shares no
+// deletion: while it is open no other process can remove or rename it.
+std::FILE *create_new_file(const entry_folder &folder, const std::string &last);
+
+// Opens what `last` is itself, for reading, never through a symbolic link
+// and never waiting, so that it can be looked at, locked and removed;
+// null, with errno: ENOENT where nothing is there, ELOOP for a link. On
+// Windows, where another process holds it open without sharing its
+// removal, it is opened to be looked at and locked alone, and its removal
+// fails.
+std::FILE *open_entry(const entry_folder &folder, const std::string &last);
 
 // A second stream on the open file `f`, sharing its lock: it keeps the
 // lock after `f` is closed. Null (errno) when none can be made.
 std::FILE *duplicate_stream(std::FILE *f);
 
-// Renames `from`, open as `f`, onto `to`, replacing what `to` was in one
-// step: `to` is either the old file or this one, never neither. False
-// (errno says why) when it fails; then nothing changed.
-bool rename_entry(std::FILE *f, const file_name &from, const file_name &to);
+// Renames `from`, open as `f`, onto `to`, both in `folder`, replacing what
+// `to` was in one step: `to` is either the old file or this one, never
+// neither. False (errno says why) when it fails; then nothing changed.
+bool rename_entry(std::FILE *f, const entry_folder &folder, const std::string &from, const std::string &to);
 
-// Removes the file open as `f`, whose name `name` is: on POSIX by the
-// name, which the caller has found to lead to `f`; on Windows through `f`
-// itself, once its last handle is closed. False (errno) when it fails.
-bool remove_entry(std::FILE *f, const file_name &name);
+// Removes the file open as `f`, whose name in `folder` is `last`: on POSIX
+// by the name, which the caller has found to lead to `f`; on Windows
+// through `f` itself, once its last handle is closed. False (errno) when
+// it fails.
+bool remove_entry(std::FILE *f, const entry_folder &folder, const std::string &last);
+
+// Gives the new file `made` what a rename onto `replaced` would otherwise
+// take from the output: its owner and group, its permissions and its
+// extended attributes (on POSIX; Windows keeps nothing here). False
+// (errno) when any of it cannot be given: the output is then better
+// written in place.
+bool take_over_settings(std::FILE *made, std::FILE *replaced);
 
 #endif

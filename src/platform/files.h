@@ -38,9 +38,16 @@ struct file_facts {
 	long long size = -1;          // a regular file's
 	long long modified_seconds = 0;
 	long modified_nanoseconds = 0;
-	bool removed = false; // no name reaches it any more: its last link gone, or its deletion pending
-	bool sticky = false;  // a folder whose entries only their owners may remove or replace
-	bool owned = true;    // this process's user may act as its owner
+	// The last change of its content or its settings: what a write through
+	// a mapping, which may leave the modification time, still moves.
+	long long changed_seconds = 0;
+	long changed_nanoseconds = 0;
+	long long links = 1;      // the names it has, where told
+	bool removed = false;     // no name reaches it any more: its last link gone, or its deletion pending
+	bool sticky = false;      // a folder whose entries only their owners may remove or replace
+	bool append_only = false; // a folder that takes new entries but lets none be removed or renamed
+	bool owned = true;        // this process's user may act as its owner
+	bool users_own = true;    // its owner is this process's user itself
 };
 
 // What the system tells of the open stream `f`; false (errno says why)
@@ -69,9 +76,10 @@ std::FILE *open_for_reading(const file_name &name);
 // Null when it does not open, or is no valid UTF-8 as above.
 std::FILE *open_for_writing(const file_name &name);
 
-// An existing file opened to be looked at, for reading where that is
-// allowed, else for writing alone, never created, changed or waited on;
-// null when it does not open.
+// An existing file opened to be looked at, for reading and writing, or for
+// writing alone where reading is not allowed, but never created, changed
+// or waited on; null (EACCES) where it may not be written, as open_for_
+// writing would refuse it.
 std::FILE *open_to_check(const file_name &name);
 
 enum lock_result {
@@ -81,9 +89,11 @@ enum lock_result {
 	LOCK_FAILED  // whether another holds it cannot be told
 };
 
-// Takes an exclusive advisory lock on the open file `f`, without waiting:
-// one that no reader or editor takes or waits on, which keeps off only
-// another process taking the same lock.
+// Takes an advisory lock on the open file `f`, without waiting: a lock on
+// one byte far past any end of a file, which no other program takes, waits
+// on or is held off by, and which keeps off only another process taking
+// the same lock. Exclusive on a stream open for writing; on one open for
+// reading alone shared, which still keeps off an exclusive one.
 lock_result lock_file(std::FILE *f);
 
 // Reads exactly `n` bytes of `f` from `offset` without moving the stream's

@@ -1,9 +1,10 @@
 // Files on POSIX systems: stat's facts, opens that neither truncate nor
-// wait, flock, pread, ftruncate.
+// wait, a lock far past any end, pread, ftruncate.
 #include "platform/files.h"
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,13 +38,15 @@ static bool owned_by_this_user(uid_t owner)
 	return owner == user || user == 0;
 }
 
-// (macOS names the modification time st_mtimespec; CMake finds which.)
+// (macOS names the times st_mtimespec and st_ctimespec; CMake finds which.)
 static file_facts facts_of_stat(const struct stat &st)
 {
 #ifdef BYTEPACK_ST_MTIMESPEC
 	const struct timespec &t = st.st_mtimespec;
+	const struct timespec &c = st.st_ctimespec;
 #else
 	const struct timespec &t = st.st_mtim;
+	const struct timespec &c = st.st_ctim;
 #endif
 	file_facts f;
 	f.kind = kind_of_mode(st.st_mode);
@@ -55,9 +58,13 @@ static file_facts facts_of_stat(const struct stat &st)
 	f.size = f.kind == KIND_REGULAR ? static_cast<long long>(st.st_size) : -1;
 	f.modified_seconds = static_cast<long long>(t.tv_sec);
 	f.modified_nanoseconds = static_cast<long>(t.tv_nsec);
+	f.changed_seconds = static_cast<long long>(c.tv_sec);
+	f.changed_nanoseconds = static_cast<long>(c.tv_nsec);
+	f.links = static_cast<long long>(st.st_nlink);
 	f.removed = f.kind == KIND_REGULAR && st.st_nlink == 0;
 	f.sticky = f.kind == KIND_FOLDER && (st.st_mode & S_ISVTX);
 	f.owned = owned_by_this_user(st.st_uid);
+	f.users_own = st.st_uid == geteuid();
 	return f;
 }
 
@@ -76,13 +83,13 @@ bool facts_of(std::FILE *f, file_facts &facts)
 }
 
 // Linux tells the mount a name is reached through, which tells a file
-// bind-mounted over another from one in its folder even on one device.
-file_facts facts_of_name(const file_name &name, bool follow_link)
+// bind-mounted over another from one in its folder even on one device,
+// and whether a folder is append-only.
+file_facts facts_at(int folder, const char *path, int flags)
 {
-	const int flags = follow_link ? 0 : AT_SYMLINK_NOFOLLOW;
 #if defined(__linux__) && defined(STATX_MNT_ID)
 	struct statx sx;
-	if (statx(AT_FDCWD, name.bytes, flags, STATX_BASIC_STATS | STATX_MNT_ID, &sx) == 0) {
+	if (statx(folder, path, flags, STATX_BASIC_STATS | STATX_MNT_ID, &sx) == 0) {
 		struct stat st{};
 		st.st_mode = sx.stx_mode;
 		st.st_dev = makedev(sx.stx_dev_major, sx.stx_dev_minor);
@@ -92,18 +99,26 @@ file_facts facts_of_name(const file_name &name, bool follow_link)
 		st.st_size = static_cast<off_t>(sx.stx_size);
 		st.st_mtim.tv_sec = sx.stx_mtime.tv_sec;
 		st.st_mtim.tv_nsec = sx.stx_mtime.tv_nsec;
+		st.st_ctim.tv_sec = sx.stx_ctime.tv_sec;
+		st.st_ctim.tv_nsec = sx.stx_ctime.tv_nsec;
 		file_facts f = facts_of_stat(st);
 		if (sx.stx_mask & STATX_MNT_ID)
 			f.mount = sx.stx_mnt_id;
+		f.append_only = (sx.stx_attributes_mask & sx.stx_attributes & STATX_ATTR_APPEND) != 0;
 		return f;
 	}
 	if (errno != ENOSYS)
 		return file_facts{};
 #endif
 	struct stat st;
-	if (fstatat(AT_FDCWD, name.bytes, &st, flags) != 0)
+	if (fstatat(folder, path, &st, flags) != 0)
 		return file_facts{};
 	return facts_of_stat(st);
+}
+
+file_facts facts_of_name(const file_name &name, bool follow_link)
+{
+	return facts_at(AT_FDCWD, name.bytes, follow_link ? 0 : AT_SYMLINK_NOFOLLOW);
 }
 
 bool facts_of_standard_stream(int which, file_facts &facts)
@@ -125,11 +140,13 @@ std::FILE *open_for_reading(const file_name &name)
 // (O_NONBLOCK), and what turns out to be no regular file is opened again
 // for writing alone. An existing file is opened without O_CREAT, which a
 // sticky folder may refuse for another user's file that it lets be written.
+// A missing one is made only where no entry is (O_EXCL), so that no
+// symbolic link leading nowhere makes a file wherever it points.
 std::FILE *open_for_writing(const file_name &name)
 {
 	struct stat st;
 	const bool exists = stat(name.bytes, &st) == 0;
-	const int flags = (exists ? 0 : O_CREAT) | O_NOCTTY | O_CLOEXEC;
+	const int flags = (exists ? 0 : O_CREAT | O_EXCL) | O_NOCTTY | O_CLOEXEC;
 	int fd = -1;
 	if (!exists || S_ISREG(st.st_mode)) {
 		fd = open(name.bytes, O_RDWR | O_NONBLOCK | flags, 0666);
@@ -139,8 +156,10 @@ std::FILE *open_for_writing(const file_name &name)
 			fd = -1;
 		}
 	}
-	if (fd < 0)
+	if (fd < 0 && !(errno == EEXIST && !exists))
 		fd = open(name.bytes, O_WRONLY | flags, 0666);
+	if (fd < 0 && errno == EEXIST && !exists && lstat(name.bytes, &st) == 0 && S_ISLNK(st.st_mode))
+		errno = ELOOP;
 	return stream_on(fd);
 }
 
@@ -148,23 +167,51 @@ std::FILE *open_for_writing(const file_name &name)
 std::FILE *open_to_check(const file_name &name)
 {
 	const int flags = O_NOCTTY | O_CLOEXEC | O_NONBLOCK;
-	int fd = open(name.bytes, O_RDONLY | flags);
+	int fd = open(name.bytes, O_RDWR | flags);
 	if (fd < 0 && errno == EACCES)
 		fd = open(name.bytes, O_WRONLY | flags);
 	return stream_on(fd);
 }
 
-lock_result lock_file(std::FILE *f)
+static lock_result whole_file_lock(int fd)
 {
 	int r;
 	do
-		r = flock(fileno(f), LOCK_EX | LOCK_NB);
+		r = flock(fd, LOCK_EX | LOCK_NB);
 	while (r != 0 && errno == EINTR);
 	if (r == 0)
 		return LOCK_TAKEN;
 	if (errno == EWOULDBLOCK)
 		return LOCK_HELD;
 	return errno == EOPNOTSUPP || errno == ENOLCK || errno == ENOSYS ? LOCK_NONE : LOCK_FAILED;
+}
+
+// An open file description's own lock (Linux), on the byte before the
+// largest offset: held till the last stream on that description closes,
+// whatever else this process opens and closes of the file. Where the
+// system has none, a whole-file flock, which another program may take too.
+lock_result lock_file(std::FILE *f)
+{
+	const int fd = fileno(f);
+#ifdef F_OFD_SETLK
+	struct flock range;
+	std::memset(&range, 0, sizeof range);
+	range.l_type = (fcntl(fd, F_GETFL) & O_ACCMODE) == O_RDONLY ? F_RDLCK : F_WRLCK;
+	range.l_whence = SEEK_SET;
+	range.l_start = std::numeric_limits<off_t>::max() - 1;
+	range.l_len = 1;
+	int r;
+	do
+		r = fcntl(fd, F_OFD_SETLK, &range);
+	while (r != 0 && errno == EINTR);
+	if (r == 0)
+		return LOCK_TAKEN;
+	if (errno == EAGAIN || errno == EACCES)
+		return LOCK_HELD;
+	if (errno != EINVAL) // a kernel before these locks
+		return errno == EOPNOTSUPP || errno == ENOLCK || errno == ENOSYS ? LOCK_NONE : LOCK_FAILED;
+#endif
+	return whole_file_lock(fd);
 }
 
 bool read_at(std::FILE *f, unsigned char *buf, std::size_t n, long long offset)

@@ -1,6 +1,7 @@
-// Folder entries on Windows: a new file that shares no deletion, so that
-// no other process removes or renames it while it is open; renamed and
-// removed through its own handle.
+// Folder entries on Windows: entries named by the folder's path and their
+// last part; a new file that shares no deletion, so that no other process
+// removes or renames it while it is open; renamed and removed through its
+// own handle.
 #include "platform/entries.h"
 
 #include <cerrno>
@@ -13,26 +14,60 @@
 
 #include "platform/windows/support.h"
 
-// Shared for reading and writing but never for deleting.
-std::FILE *create_new_file(const file_name &name)
+bool open_entry_folder(const std::string &path, name_form form, entry_folder &folder)
 {
+	folder.path = path;
+	folder.form = form;
+	const std::string named = path.empty() ? "." : path;
+	if (facts_of_name({named.c_str(), form}, true).kind == KIND_FOLDER)
+		return true;
+	if (errno == 0)
+		errno = ENOTDIR;
+	return false;
+}
+
+void close_entry_folder(entry_folder &)
+{
+}
+
+bool facts_of_folder(const entry_folder &folder, file_facts &facts)
+{
+	const std::string named = folder.path.empty() ? "." : folder.path;
+	facts = facts_of_name({named.c_str(), folder.form}, true);
+	return facts.kind != KIND_MISSING;
+}
+
+file_facts facts_of_entry(const entry_folder &folder, const std::string &last, bool follow_link)
+{
+	const std::string named = folder.path + last;
+	return facts_of_name({named.c_str(), folder.form}, follow_link);
+}
+
+// Shared for reading and writing but never for deleting.
+std::FILE *create_new_file(const entry_folder &folder, const std::string &last)
+{
+	const std::string named = folder.path + last;
+	const file_name name{named.c_str(), folder.form};
 	return stream_on_handle(create_file(name, GENERIC_READ | GENERIC_WRITE | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE,
 					    CREATE_NEW, FILE_ATTRIBUTE_NORMAL),
 				_O_RDWR, "r+b");
 }
 
 // Asking to delete it fails while another process holds it open without
-// sharing its deletion. A reparse point (a symbolic link, a junction) is
-// opened as itself, and refused as a link.
-std::FILE *open_entry(const file_name &name)
+// sharing its deletion (a running listing, a scanner, an indexer): then it
+// is opened without that right, to be looked at and locked. A reparse
+// point (a symbolic link, a junction) is opened as itself, and refused as
+// a link.
+std::FILE *open_entry(const entry_folder &folder, const std::string &last)
 {
-	const HANDLE h = create_file(name, GENERIC_READ | DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-				     OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
-	if (h == INVALID_HANDLE_VALUE) {
-		if (GetLastError() == ERROR_SHARING_VIOLATION)
-			errno = EBUSY;
+	const std::string named = folder.path + last;
+	const file_name name{named.c_str(), folder.form};
+	const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+	HANDLE h = create_file(name, GENERIC_READ | DELETE, share, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+	if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_SHARING_VIOLATION)
+		h = create_file(name, GENERIC_READ, share, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT);
+	if (h == INVALID_HANDLE_VALUE)
 		return nullptr;
-	}
 	FILE_BASIC_INFO basic;
 	if (GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic) &&
 	    (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
@@ -56,10 +91,11 @@ std::FILE *duplicate_stream(std::FILE *f)
 
 // Through the open handle, which shares no deleting: no other name-based
 // rename could move a file this process holds.
-bool rename_entry(std::FILE *f, const file_name &, const file_name &to)
+bool rename_entry(std::FILE *f, const entry_folder &folder, const std::string &, const std::string &last)
 {
+	const std::string named = folder.path + last;
 	std::wstring wide, full;
-	if (!wide_path(to, wide) || !full_path(wide, full))
+	if (!wide_path({named.c_str(), folder.form}, wide) || !full_path(wide, full))
 		return false;
 	const std::size_t len = full.size();
 	const std::size_t size = sizeof(FILE_RENAME_INFO) + len * sizeof(wchar_t);
@@ -79,10 +115,17 @@ bool rename_entry(std::FILE *f, const file_name &, const file_name &to)
 }
 
 // Through its own handle: whatever its name leads to now is never touched.
-bool remove_entry(std::FILE *f, const file_name &)
+bool remove_entry(std::FILE *f, const entry_folder &, const std::string &)
 {
 	if (delete_at_close(handle_of(f)))
 		return true;
 	errno = errno_of(GetLastError());
 	return false;
+}
+
+// A new file takes its folder's inherited access; nothing of the old
+// one's is carried over here.
+bool take_over_settings(std::FILE *, std::FILE *)
+{
+	return true;
 }

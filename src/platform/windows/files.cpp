@@ -80,6 +80,10 @@ static bool facts_of_handle(HANDLE h, file_facts &f, bool link_itself = false)
 		else if (link_itself && (basic.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
 			f.kind = KIND_LINK;
 		time_and_size(f, basic.LastWriteTime, standard.EndOfFile.QuadPart);
+		const unsigned long long changed = static_cast<unsigned long long>(basic.ChangeTime.QuadPart);
+		f.changed_seconds = static_cast<long long>(changed / 10000000);
+		f.changed_nanoseconds = static_cast<long>(changed % 10000000 * 100);
+		f.links = standard.NumberOfLinks;
 		// Deleted while open, where the system lets it be: its last link
 		// gone, or its removal waiting for the last handle's close.
 		f.removed = standard.NumberOfLinks == 0 || standard.DeletePending;
@@ -93,6 +97,7 @@ static bool facts_of_handle(HANDLE h, file_facts &f, bool link_itself = false)
 			      static_cast<long long>(static_cast<unsigned long long>(info.nFileSizeHigh) << 32 |
 						     info.nFileSizeLow));
 		f.removed = info.nNumberOfLinks == 0;
+		f.links = info.nNumberOfLinks;
 	}
 	if (f.kind == KIND_FOLDER)
 		f.size = -1;
@@ -162,11 +167,12 @@ std::FILE *open_for_writing(const file_name &name)
 }
 
 // Shared for deleting too, so that the new listing can be renamed onto it
-// while it is held.
+// while it is held. A read-only file does not open: it is refused as the
+// dialogue refuses it.
 std::FILE *open_to_check(const file_name &name)
 {
 	const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-	HANDLE h = create_file(name, GENERIC_READ, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
+	HANDLE h = create_file(name, GENERIC_READ | GENERIC_WRITE, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
 	if (h == INVALID_HANDLE_VALUE && errno == EACCES)
 		h = create_file(name, GENERIC_WRITE, share, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL);
 	return stream_on_handle(h, _O_RDONLY, "rb");

@@ -41,7 +41,7 @@ void release_signals()
 	LeaveCriticalSection(&section);
 }
 
-void remove_at_signal(std::FILE *f, const char *)
+void remove_at_signal(std::FILE *f, const entry_folder &, const char *)
 {
 	removed_at_signal = handle_of(f);
 }

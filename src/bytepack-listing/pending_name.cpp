@@ -1,0 +1,42 @@
+// The pending file's names.
+#include "bytepack-listing/pending_name.h"
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+
+#include "bytepack-listing/sha256.h"
+
+// The longest name of a folder entry most file systems take.
+constexpr std::size_t NAME_MAX_BYTES = 255;
+
+// Hexadecimal digits of the hash kept in a long name.
+constexpr std::size_t HASH_DIGITS = 32;
+
+// A file system may take nothing but whole UTF-8: a byte 10xxxxxx
+// continues a character.
+static std::size_t character_start(const std::string &s, std::size_t at)
+{
+	while (at > 0 && (static_cast<unsigned char>(s[at]) & 0xc0) == 0x80)
+		--at;
+	return at;
+}
+
+std::string pending_name(const std::string &last, const std::string &tag)
+{
+	const std::size_t suffix = sizeof PENDING_SUFFIX - 1;
+	if (1 + last.size() + tag.size() + suffix < NAME_MAX_BYTES)
+		return "." + last + tag + PENDING_SUFFIX;
+	const std::size_t room = NAME_MAX_BYTES - 1 - HASH_DIGITS - tag.size() - suffix;
+	const std::size_t keep = character_start(last, room - 1);
+	return "." + last.substr(0, keep) + std::string(room - keep, '~') + sha256_hex(last).substr(0, HASH_DIGITS) +
+	       tag + PENDING_SUFFIX;
+}
+
+std::string unique_tag(int attempt)
+{
+	const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
+	const std::string seed = std::to_string(now) + "/" + std::to_string(attempt) + "/" +
+				 std::to_string(reinterpret_cast<std::uintptr_t>(&attempt));
+	return "-" + sha256_hex(seed).substr(0, 8);
+}
