@@ -10,123 +10,20 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "console_texts.h"
 #include "fed_input.h"
 #include "core/writer.h"
 #include "mounts.h"
-#include "program_test.h"
+#include "listing_program_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Files of the user's whose names merely end as a pending file's do: one
-// that no output's pending file is named, and a listing asked for under
-// the name that the pending file of "user.txt" would have.
-const std::string STRANGER = "notes" + PENDING_SUFFIX, USER_LISTING = ".user.txt" + PENDING_SUFFIX;
-
-// What a test needs of the machine: root, to act as another user or to
-// mount; Linux's loader, to take a file system's locks away; a program
-// that sees a symbolic link or a mount as Linux shows them (neither Wine
-// nor, for a mount, qemu-user hands that on).
-enum machine_need { NEEDS_NOTHING, NEEDS_ROOT, NEEDS_NO_LOCKS, NEEDS_NATIVE, NEEDS_NATIVE_ROOT };
-
-// Why the machine or the build under test cannot take `need`, or "".
-std::string lacks(machine_need need, bool another_user)
-{
-	if (testing_windows_build() && (another_user || need == NEEDS_NO_LOCKS))
-		return "Wine runs only as the owner of its prefix, and takes locks of its own";
-	if (testing_windows_build() && (need == NEEDS_NATIVE || need == NEEDS_NATIVE_ROOT))
-		return "Wine shows a symbolic link as the file it leads to, and a mount point as a file";
-#ifdef BYTEPACK_EMULATOR
-	if (need == NEEDS_NATIVE_ROOT)
-		return "qemu-user hands the program no mount's number (statx's stx_mnt_id), which tells a mount "
-		       "point";
-#endif
-	if (need == NEEDS_NATIVE_ROOT)
-		need = NEEDS_ROOT;
-	if ((need == NEEDS_ROOT || another_user) && geteuid() != 0)
-		return "the test must be root to act as another user";
-#ifndef BYTEPACK_NO_LOCKS
-	if (need == NEEDS_NO_LOCKS)
-		return "no way to take the locks away here (Linux's loader, natively)";
-#endif
-	return "";
-}
-
-class E2eListingTest : public ProgramTest {
-protected:
-	void SetUp() override
-	{
-		ProgramTest::SetUp();
-		use_input(1001, 21);
-		write_file(work / STRANGER, "the user's notes");
-		write_file(work / USER_LISTING, "0x0001,\r\n");
-	}
-	run_result list(const std::vector<std::string> &args, run_options opt = {}, const std::string &stdin_bytes = "")
-	{
-		opt.program = LISTING_PROGRAM;
-		opt.args = args;
-		return run(stdin_bytes, opt);
-	}
-	std::map<std::string, std::string> tree() const
-	{
-		return tree_of(work);
-	}
-	// A fresh folder sub/ for the row `what`, unless the machine lacks
-	// what the row needs: then false, and the row and why are added to
-	// `skipped`.
-	bool fresh_folder_for(const char *what, machine_need need, bool as_nobody, std::string &skipped)
-	{
-		std::string why = lacks(need, as_nobody);
-		run_options nobody;
-		nobody.as_nobody = true;
-		// Its build folder may be closed to other users (under /root, say).
-		if (why.empty() && as_nobody && list({"--version"}, nobody).status != 0)
-			why = "the user nobody may not run the program: its build folder is closed to other users";
-		if (!why.empty()) {
-			skipped += std::string("; ") + what + ": " + why;
-			return false;
-		}
-		fs::remove_all(work / "sub");
-		fs::create_directory(work / "sub");
-		return true;
-	}
-	// A run that made the listing of `data` at `output`, said nothing and
-	// left no pending file beside it but those of `others` (other runs');
-	// the user's files that are named like one are kept.
-	void expect_listed(const run_result &r, const fs::path &output, const std::set<std::string> &others = {})
-	{
-		EXPECT_EQ(r.status, 0);
-		EXPECT_EQ(r.out, "");
-		EXPECT_EQ(r.err, "");
-		EXPECT_TRUE(same_bytes(read_file(work / output), reference_listing(data)));
-		for (const std::string &name : files_in(work / output.parent_path())) {
-			const bool pending = name.size() > PENDING_SUFFIX.size() &&
-					      name.compare(name.size() - PENDING_SUFFIX.size(), PENDING_SUFFIX.size(), PENDING_SUFFIX) == 0;
-			EXPECT_FALSE(pending && name != STRANGER && name != USER_LISTING && !others.count(name)) << name;
-		}
-		EXPECT_EQ(read_file(work / STRANGER), "the user's notes");
-		EXPECT_EQ(read_file(work / USER_LISTING), "0x0001,\r\n");
-	}
-	// A run that failed with status 1 and the one line `line` (the reason
-	// after `because`, where a Windows build words it otherwise, unless
-	// `words_alike`), and left every file as it was in `before`.
-	void expect_failed(const run_result &r, const std::string &line, const std::string &because,
-			   const std::map<std::string, std::string> &before, bool words_alike = false)
-	{
-		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(r.out, "");
-		if (testing_windows_build() && !because.empty() && !words_alike)
-			EXPECT_EQ(r.err.rfind(console("bytepack-listing: cannot " + line + ": "), 0), 0u) << r.err;
-		else
-			EXPECT_EQ(r.err, console("bytepack-listing: cannot " + line + ": " + because + "\n"));
-		EXPECT_EQ(tree(), before);
-	}
-};
 
 struct path_case {
 	const char *what;
@@ -378,7 +275,7 @@ struct unusable_name_case {
 // The pending file's own name beside "a.txt" taken by something no run may
 // remove: a folder, a symbolic link, the input itself, a file on a file
 // system whose locks fail (no run can tell that it is not held), another
-// user's file in a sticky folder. It is kept as it is, and the output is
+// user's file in a sticky folder, a FIFO, a socket. It is kept as it is, and the output is
 // listed all the same, through a pending file of another name; nothing else
 // is left beside it.
 TEST_F(E2eListingTest, APendingNameThatCannotBeUsedNeverBlocksTheOutput)
@@ -402,6 +299,24 @@ TEST_F(E2eListingTest, APendingNameThatCannotBeUsedNeverBlocksTheOutput)
 			 ASSERT_EQ(chown(p.c_str(), 1234, 1234), 0);
 			 fs::permissions(d, fs::perms::all | fs::perms::sticky_bit);
 		 }, NEEDS_ROOT, true},
+		{"a FIFO", "in.bin", [](const fs::path &, const fs::path &p) {
+			 ASSERT_EQ(mkfifo(p.c_str(), 0644), 0);
+		 }, NEEDS_NATIVE, false},
+		{"a socket", "in.bin", [](const fs::path &d, const fs::path &p) {
+			 // Bound by a name from its folder: a socket's path is short.
+			 const int s = socket(AF_UNIX, SOCK_STREAM, 0);
+			 ASSERT_GE(s, 0);
+			 sockaddr_un where{};
+			 where.sun_family = AF_UNIX;
+			 const std::string name = (d.filename() / p.filename()).string();
+			 std::snprintf(where.sun_path, sizeof where.sun_path, "%s", name.c_str());
+			 const fs::path was = fs::current_path();
+			 fs::current_path(d.parent_path());
+			 const int bound = bind(s, reinterpret_cast<sockaddr *>(&where), sizeof where);
+			 fs::current_path(was);
+			 close(s);
+			 ASSERT_EQ(bound, 0);
+		 }, NEEDS_NATIVE, false},
 	};
 	std::string skipped;
 	for (const auto &c : cases) {

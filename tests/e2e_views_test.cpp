@@ -8,6 +8,8 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "console_texts.h"
@@ -211,6 +213,25 @@ void rewrite_in_place(const fs::path &p)
 	close(fd);
 }
 
+// Through a shared mapping, as a program that maps its file writes it, and
+// its modification time put back: only the change time tells.
+void rewrite_through_a_mapping(const fs::path &p)
+{
+	const int fd = open(p.c_str(), O_RDWR);
+	ASSERT_GE(fd, 0);
+	struct stat was;
+	ASSERT_EQ(fstat(fd, &was), 0);
+	void *map = mmap(nullptr, CHANGED_INPUT, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+	ASSERT_NE(map, MAP_FAILED);
+	const std::string other = random_bytes(CHANGED_INPUT, 98);
+	std::memcpy(map, other.data(), other.size());
+	ASSERT_EQ(msync(map, CHANGED_INPUT, MS_SYNC), 0);
+	munmap(map, CHANGED_INPUT);
+	const struct timespec times[2] = {was.st_atim, was.st_mtim};
+	ASSERT_EQ(futimens(fd, times), 0);
+	close(fd);
+}
+
 void cut_and_grow(const fs::path &p)
 {
 	ASSERT_EQ(truncate(p.c_str(), 1 << 20), 0);
@@ -234,6 +255,7 @@ TEST_F(E2eViewTest, AnInputThatChangesWhileReadFailsTheRun)
 	const change_case cases[] = {
 		{"cut short", cut_short},
 		{"rewritten in place", rewrite_in_place},
+		{"rewritten through a mapping, its modification time put back", rewrite_through_a_mapping},
 		{"cut and grown again", cut_and_grow},
 		{"appended to", append},
 	};

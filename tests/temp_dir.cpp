@@ -38,7 +38,8 @@ std::map<std::string, std::string> tree_of(const fs::path &folder)
 	std::error_code ec;
 	for (auto it = fs::recursive_directory_iterator(folder, ec); !ec && it != fs::recursive_directory_iterator();
 	     it.increment(ec)) {
-		const std::string name = fs::relative(it->path(), folder).string();
+		// Lexically: a symbolic link keeps a key of its own, not its target's.
+		const std::string name = it->path().lexically_relative(folder).string();
 		const fs::file_status st = it->symlink_status();
 		if (fs::is_symlink(st))
 			tree[name] = "-> " + fs::read_symlink(it->path()).string();

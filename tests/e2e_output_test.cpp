@@ -1,0 +1,480 @@
+// bytepack-listing's output as cp would leave it: refused where the
+// dialogue refuses it, its permissions, owner, attributes and other names
+// kept, written in place where nothing can be made or replaced beside it,
+// at every path the system takes; its pending file its own, found by what
+// it is, gone at every ending signal; two runs into one output kept apart
+// by nothing but each other.
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include "listing_program_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uid_t NOBODY = 65534;
+
+class E2eOutputTest : public E2eListingTest {
+protected:
+	// Runs `script` in /bin/sh in the folder, the listing program's
+	// command after it as "$@"; its status.
+	int run_shell(const std::string &script)
+	{
+		std::vector<std::string> cmd = {"/bin/sh", "-c", script, "sh"};
+		const std::vector<std::string> program = program_command({}, LISTING_PROGRAM);
+		cmd.insert(cmd.end(), program.begin(), program.end());
+		std::vector<char *> argv = argv_of(cmd);
+		const pid_t pid = fork();
+		if (pid == 0)
+			exec_program(work, argv);
+		if (pid < 0)
+			return -1;
+		return wait_exit(pid, std::chrono::seconds(120));
+	}
+	// Starts bytepack-listing from in.pipe into `output` and feeds it the
+	// first block: true once a file of the folder other than `output`
+	// holding `kept` begins with that block's first line, wherever the run
+	// writes it.
+	bool start_writing(live_program &p, fed_input &fifo, const std::string &output, const std::string &kept)
+	{
+		run_options opt;
+		opt.program = LISTING_PROGRAM;
+		opt.args = {"in.pipe", output};
+		// Its standard error apart from the other runs'.
+		fs::create_directories(root / "held");
+		if (!start(p, root / "held", opt) || !fifo.feed(data.substr(0, LISTING_BLOCK)))
+			return false;
+		const std::string first = reference_listing(data.substr(0, 2));
+		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+		while (std::chrono::steady_clock::now() < deadline) {
+			for (const auto &[name, bytes] : tree())
+				if (name != output || bytes != kept)
+					if (bytes.compare(0, first.size(), first) == 0 && name != "in.bin")
+						return true;
+			std::this_thread::sleep_for(std::chrono::milliseconds(5));
+		}
+		return false;
+	}
+	// Feeds the rest and waits for the end of a run started so.
+	run_result finish_writing(live_program &p, fed_input &fifo)
+	{
+		fifo.feed(data.substr(LISTING_BLOCK));
+		fifo.end();
+		return finish_program(p);
+	}
+};
+
+struct refused_case {
+	const char *what;
+	void (*make)(const fs::path &folder);
+	std::string reason;
+	machine_need need;
+	bool as_nobody;
+};
+
+// Where the dialogue could not open an output for writing, it is refused
+// and kept, never replaced: a file the caller may not write, a symbolic
+// link that leads nowhere (nothing is made where it points).
+TEST_F(E2eOutputTest, AnOutputTheDialogueCannotOpenIsRefused)
+{
+	fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+	const refused_case cases[] = {
+		{"its own read-only file, as another user", [](const fs::path &d) {
+			 fs::permissions(d, fs::perms::all);
+			 fs::permissions(d / "out.txt", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+			 ASSERT_EQ(chown((d / "out.txt").c_str(), NOBODY, NOBODY), 0);
+		 }, "Permission denied", NEEDS_ROOT, true},
+		{"another user's file in a folder the caller may write", [](const fs::path &d) {
+			 fs::permissions(d, fs::perms::all);
+		 }, "Permission denied", NEEDS_ROOT, true},
+		{"a symbolic link that leads nowhere", [](const fs::path &d) {
+			 fs::remove(d / "out.txt");
+			 fs::create_symlink("nowhere.txt", d / "out.txt");
+		 }, "it is a symbolic link that leads nowhere", NEEDS_NATIVE, false},
+	};
+	std::string skipped;
+	for (const auto &c : cases) {
+		if (!fresh_folder_for(c.what, c.need, c.as_nobody, skipped))
+			continue;
+		SCOPED_TRACE(c.what);
+		write_file(work / "sub" / "out.txt", "an old listing");
+		c.make(work / "sub");
+		const auto before = tree();
+		run_options opt;
+		opt.as_nobody = c.as_nobody;
+		expect_failed(list({"in.bin", "sub/out.txt"}, opt), "write output 'sub/out.txt'", c.reason, before);
+	}
+	if (!skipped.empty())
+		GTEST_SKIP() << "not tried" << skipped;
+}
+
+// The dialogue refuses the dangling link as every other output it cannot
+// open, and takes the next name.
+TEST_F(E2eOutputTest, TheDialogueRefusesASymbolicLinkThatLeadsNowhere)
+{
+	if (!lacks(NEEDS_NATIVE, false).empty())
+		GTEST_SKIP() << lacks(NEEDS_NATIVE, false);
+	fs::create_symlink("nowhere.txt", work / "link.txt");
+	const run_result r = run("in.bin link.txt out.txt\n");
+	expect_complete(r, IN + OUT + ERR + OUT);
+	EXPECT_FALSE(fs::exists(work / "nowhere.txt"));
+	EXPECT_TRUE(fs::is_symlink(work / "link.txt"));
+}
+
+struct kept_case {
+	const char *what;
+	// Makes sub/out.txt what the row keeps; false (and why) where the
+	// machine cannot.
+	bool (*make)(const fs::path &out, std::string &why);
+	// Whether the listing at sub/out.txt kept it.
+	void (*check)(const fs::path &folder);
+	machine_need need;
+};
+
+// What a rename would take from a replaced output is kept, as cp keeps
+// it: its permissions, never wider; its owner and group; its extended
+// attributes; its other names, which see the new listing too.
+TEST_F(E2eOutputTest, AReplacedOutputKeepsWhatCpKeeps)
+{
+	const kept_case cases[] = {
+		{"permissions narrower than the umask's", [](const fs::path &out, std::string &) {
+			 fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+			 return true;
+		 }, [](const fs::path &d) {
+			 EXPECT_EQ(fs::status(d / "out.txt").permissions() & fs::perms::all,
+				   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+		 }, NEEDS_NATIVE},
+		{"another user's file, replaced by root", [](const fs::path &out, std::string &) {
+			 return chown(out.c_str(), NOBODY, NOBODY) == 0;
+		 }, [](const fs::path &d) {
+			 struct stat st;
+			 ASSERT_EQ(stat((d / "out.txt").c_str(), &st), 0);
+			 EXPECT_EQ(st.st_uid, NOBODY);
+			 EXPECT_EQ(st.st_gid, NOBODY);
+		 }, NEEDS_ROOT},
+		{"an extended attribute", [](const fs::path &out, std::string &why) {
+			 if (setxattr(out.c_str(), "user.origin", "radio", 5, 0) == 0)
+				 return true;
+			 why = "this file system takes no extended attribute of the user's";
+			 return false;
+		 }, [](const fs::path &d) {
+			 char value[16] = {};
+			 EXPECT_EQ(getxattr((d / "out.txt").c_str(), "user.origin", value, sizeof value), 5);
+			 EXPECT_STREQ(value, "radio");
+		 }, NEEDS_NATIVE},
+		{"another name of the file", [](const fs::path &out, std::string &) {
+			 fs::create_hard_link(out, out.parent_path() / "other.txt");
+			 return true;
+		 }, [](const fs::path &d) {
+			 EXPECT_TRUE(fs::equivalent(d / "out.txt", d / "other.txt"));
+			 EXPECT_EQ(read_file(d / "other.txt"), read_file(d / "out.txt"));
+		 }, NEEDS_NATIVE},
+	};
+	std::string skipped;
+	for (const auto &c : cases) {
+		if (!fresh_folder_for(c.what, c.need, false, skipped))
+			continue;
+		SCOPED_TRACE(c.what);
+		const fs::path out = work / "sub" / "out.txt";
+		write_file(out, "an old listing");
+		std::string why;
+		if (!c.make(out, why)) {
+			skipped += std::string("; ") + c.what + ": " + why;
+			continue;
+		}
+		expect_listed(list({"in.bin", "sub/out.txt"}), "sub/out.txt");
+		c.check(work / "sub");
+	}
+	if (!skipped.empty())
+		GTEST_SKIP() << "not tried" << skipped;
+}
+
+// An append-only folder takes new files but lets none be renamed or
+// removed: an output there is written in place, a missing one made, and no
+// pending file is ever left.
+TEST_F(E2eOutputTest, AnAppendOnlyFolderIsWrittenInPlace)
+{
+	if (!lacks(NEEDS_NATIVE_ROOT, false).empty())
+		GTEST_SKIP() << lacks(NEEDS_NATIVE_ROOT, false);
+	fs::create_directory(work / "sub");
+	write_file(work / "sub" / "old.txt", "an old listing");
+	const std::string folder = (work / "sub").string();
+	if (run_shell("chattr +a '" + folder + "' 2>/dev/null") != 0)
+		GTEST_SKIP() << "chattr +a failed: no chattr here, or a file system without that flag";
+	const run_result old_one = list({"in.bin", "sub/old.txt"});
+	const run_result new_one = list({"in.bin", "sub/new.txt"});
+	const std::set<std::string> left = files_in(work / "sub");
+	ASSERT_EQ(run_shell("chattr -a '" + folder + "'"), 0);
+	EXPECT_EQ(old_one.status, 0);
+	EXPECT_EQ(old_one.err, "");
+	EXPECT_EQ(new_one.status, 0);
+	EXPECT_EQ(new_one.err, "");
+	EXPECT_EQ(left, (std::set<std::string>{"old.txt", "new.txt"}));
+	expect_listed(old_one, "sub/old.txt");
+	expect_listed(new_one, "sub/new.txt");
+}
+
+// /dev/fd/3 leads to the file open there; no file can be made beside it,
+// and it is written where it is.
+TEST_F(E2eOutputTest, AnOutputNamedByAnOpenDescriptorIsWrittenInPlace)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "Windows names no open file so";
+	write_file(work / "out.txt", "an old listing");
+	EXPECT_EQ(run_shell("exec 3<>out.txt 2>../err && exec \"$@\" in.bin /dev/fd/3"), 0);
+	EXPECT_EQ(read_file(root / "err"), "");
+	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
+	EXPECT_EQ(files_in(work), (std::set<std::string>{"in.bin", "out.txt", STRANGER, USER_LISTING}));
+}
+
+// Folders of 250 bytes below the folder, then a last part that makes the
+// whole path from there `length` bytes; made and read through descriptors,
+// as no path that long is taken whole from the test's own folder.
+static int deep_folder(const fs::path &work, std::size_t length, std::string &path, std::string &last)
+{
+	int fd = open(work.c_str(), O_RDONLY | O_DIRECTORY);
+	path.clear();
+	while (fd >= 0 && length - path.size() > 251 + 20) {
+		const std::string name(250, static_cast<char>('a' + path.size() / 251 % 26));
+		const int made = mkdirat(fd, name.c_str(), 0755) == 0 ? openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY) : -1;
+		close(fd);
+		fd = made;
+		path += name + "/";
+	}
+	last = std::string(length - path.size(), 'o');
+	path += last;
+	return fd;
+}
+
+static std::string read_at_folder(int fd, const std::string &last)
+{
+	std::string bytes;
+	const int f = openat(fd, last.c_str(), O_RDONLY);
+	char buf[4096];
+	for (ssize_t n; f >= 0 && (n = read(f, buf, sizeof buf)) > 0;)
+		bytes.append(buf, static_cast<std::size_t>(n));
+	if (f >= 0)
+		close(f);
+	return bytes;
+}
+
+// Up to the longest path the system takes (4095 bytes on Linux): the
+// pending file is named within the output's folder, never by a longer path.
+TEST_F(E2eOutputTest, OutputPathsUpToTheSystemsLimitAreListed)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "Windows has path limits of its own, tested with the other paths";
+	for (const std::size_t length : {std::size_t(4081), std::size_t(4095)})
+		for (const bool replaced : {false, true}) {
+			SCOPED_TRACE(std::to_string(length) + (replaced ? ", replaced" : ", new"));
+			fs::remove_all(work / std::string(250, 'a'));
+			std::string path, last;
+			const int fd = deep_folder(work, length, path, last);
+			ASSERT_GE(fd, 0);
+			ASSERT_EQ(path.size(), length);
+			if (replaced) {
+				const int f = openat(fd, last.c_str(), O_WRONLY | O_CREAT, 0644);
+				ASSERT_GE(f, 0);
+				ASSERT_EQ(write(f, "old", 3), 3);
+				close(f);
+			}
+			const run_result r = list({"in.bin", path});
+			EXPECT_EQ(r.status, 0);
+			EXPECT_EQ(r.err, "");
+			EXPECT_TRUE(same_bytes(read_at_folder(fd, last), reference_listing(data)));
+			close(fd);
+		}
+	fs::remove_all(work / std::string(250, 'a'));
+}
+
+// A build tree moved aside while a run writes into it: the run fails, and
+// its pending file goes with it from wherever the folder now is.
+TEST_F(E2eOutputTest, AFolderMovedAsideTakesTheRunsPendingFileWithIt)
+{
+	use_input(1 << 20, 31);
+	fs::create_directory(work / "sub");
+	write_file(work / "sub" / "out.txt", "an old listing");
+	fed_input fifo(work / "in.pipe");
+	live_program p;
+	ASSERT_TRUE(start_held(p, LISTING_PROGRAM, fifo, "sub/out.txt", root));
+	fs::rename(work / "sub", work / "moved");
+	const run_result r = finish_writing(p, fifo);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, console("bytepack-listing: cannot write output 'sub/out.txt': it was removed, replaced or "
+				 "detached while it was written\n"));
+	EXPECT_EQ(tree_of(work / "moved"), (std::map<std::string, std::string>{{"out.txt", "an old listing"}}));
+}
+
+// Every signal that ends a run by default takes its pending file with it,
+// and only that file: one that stands at its name by then (another run's)
+// stays.
+TEST_F(E2eOutputTest, EveryEndingSignalRemovesOnlyTheRunsOwnFile)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "under Wine a signal ends Wine itself, before the program's console handler runs";
+	const struct rlimit no_core = {0, 0};
+	ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0); // SIGQUIT's and SIGXCPU's
+	use_input(1 << 20, 32);
+	const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
+			       SIGXCPU, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX};
+	for (const bool taken_over : {false, true})
+		for (const int sig : signals) {
+			SCOPED_TRACE(std::to_string(sig) + (taken_over ? ", its name taken over" : ""));
+			write_file(work / "out.txt", "an old listing");
+			fed_input fifo(work / "in.pipe");
+			live_program p;
+			ASSERT_TRUE(start_held(p, LISTING_PROGRAM, fifo, "out.txt", root));
+			std::map<std::string, std::string> left = {{"in.bin", data},
+								   {"out.txt", "an old listing"},
+								   {STRANGER, "the user's notes"},
+								   {USER_LISTING, "0x0001,\r\n"}};
+			if (taken_over) {
+				write_file(work / "other", "another run's listing");
+				fs::rename(work / "other", work / pending_file_of("out.txt"));
+				left[pending_file_of("out.txt")] = "another run's listing";
+			}
+			ASSERT_TRUE(signal_child(p.pid, sig));
+			const run_result r = finish_program(p);
+			EXPECT_EQ(r.status, 128 + sig);
+			fs::remove(work / "in.pipe");
+			EXPECT_EQ(tree(), left);
+			fs::remove(work / pending_file_of("out.txt"));
+		}
+}
+
+struct apart_case {
+	const char *what;
+	bool output_exists;
+	// Puts something under the output's pending name, or nothing.
+	void (*plant)(const fs::path &pending);
+	machine_need need;
+};
+
+// A second run into an output that a first is writing is refused,
+// whatever stands under the pending name, and the first ends with the
+// whole listing; what was planted there stays.
+TEST_F(E2eOutputTest, TwoRunsIntoOneOutputKeepApartWhateverTheFolderHolds)
+{
+	use_input(1 << 20, 33);
+	const apart_case cases[] = {
+		{"a missing output", false, [](const fs::path &) {}, NEEDS_NOTHING},
+		{"a missing output, a folder at its pending name", false, [](const fs::path &p) {
+			 fs::create_directory(p);
+		 }, NEEDS_NOTHING},
+		{"an existing output, a folder at its pending name", true, [](const fs::path &p) {
+			 fs::create_directory(p);
+		 }, NEEDS_NOTHING},
+		{"a missing output, another user's file at its pending name", false, [](const fs::path &p) {
+			 write_file(p, "theirs");
+			 ASSERT_EQ(chown(p.c_str(), NOBODY, NOBODY), 0);
+		 }, NEEDS_ROOT},
+		{"an existing output, another user's file at its pending name", true, [](const fs::path &p) {
+			 write_file(p, "theirs");
+			 ASSERT_EQ(chown(p.c_str(), NOBODY, NOBODY), 0);
+		 }, NEEDS_ROOT},
+	};
+	std::string skipped;
+	for (const auto &c : cases) {
+		const std::string why = lacks(c.need, false);
+		if (!why.empty()) {
+			skipped += std::string("; ") + c.what + ": " + why;
+			continue;
+		}
+		SCOPED_TRACE(c.what);
+		fs::remove_all(work / pending_file_of("out.txt"));
+		fs::remove(work / "out.txt");
+		if (c.output_exists)
+			write_file(work / "out.txt", "an old listing");
+		c.plant(work / pending_file_of("out.txt"));
+		const auto planted = tree_of(work);
+		fed_input fifo(work / "in.pipe");
+		live_program first;
+		ASSERT_TRUE(start_writing(first, fifo, "out.txt", "an old listing"));
+		const run_result second = list({"in.bin", "out.txt"});
+		EXPECT_EQ(second.status, 1);
+		EXPECT_EQ(second.err, console("bytepack-listing: cannot write output 'out.txt': another run is writing it\n"));
+		const run_result r = finish_writing(first, fifo);
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.err, "");
+		fs::remove(work / "in.pipe");
+		auto expected = planted;
+		expected["out.txt"] = reference_listing(data);
+		EXPECT_EQ(tree_of(work), expected);
+	}
+	if (!skipped.empty())
+		GTEST_SKIP() << "not tried" << skipped;
+}
+
+// Outputs whose long names share their start have pending files of their
+// own: none is taken for another's running listing.
+TEST_F(E2eOutputTest, LongOutputNamesNeverShareAPendingFile)
+{
+	use_input(1 << 20, 34);
+	const std::string start(230, 'n');
+	const std::string held = start + std::string(16, 'a');
+	fed_input fifo(work / "in.pipe");
+	live_program first;
+	ASSERT_TRUE(start_writing(first, fifo, held, ""));
+	std::set<std::string> its_own;
+	for (const std::string &name : files_in(work))
+		if (name.size() > PENDING_SUFFIX.size() && name != STRANGER && name != USER_LISTING &&
+		    name.compare(name.size() - PENDING_SUFFIX.size(), PENDING_SUFFIX.size(), PENDING_SUFFIX) == 0)
+			its_own.insert(name);
+	ASSERT_EQ(its_own.size(), 1u);
+	for (const std::size_t length : {240, 241, 242, 246, 255}) {
+		SCOPED_TRACE(length);
+		const std::string other = start + std::string(length - start.size(), 'b');
+		expect_listed(list({"in.bin", other}), other, its_own);
+	}
+	const run_result r = finish_writing(first, fifo);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_TRUE(same_bytes(read_file(work / held), reference_listing(data)));
+}
+
+// A lock that another program takes on the output (flock(1), an editor's)
+// is none of a run's: both programs list into it.
+TEST_F(E2eOutputTest, AnotherProgramsLockNeverHoldsTheOutputOff)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "Wine's locks are its own, not the host's";
+	write_file(work / "out.txt", "an old listing");
+	const int fd = open((work / "out.txt").c_str(), O_RDONLY);
+	ASSERT_GE(fd, 0);
+	ASSERT_EQ(flock(fd, LOCK_EX), 0);
+	expect_listed(list({"in.bin", "out.txt"}), "out.txt");
+	close(fd);
+	const int again = open((work / "out.txt").c_str(), O_RDONLY);
+	ASSERT_EQ(flock(again, LOCK_EX), 0);
+	expect_complete(run("in.bin out.txt\n"), IN + OUT);
+	close(again);
+}
+
+// Standard input closed at the start is the null device behind its name,
+// as it is for "-": an empty listing.
+TEST_F(E2eOutputTest, AClosedStandardInputNamedDevStdinIsEmpty)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "Windows names no standard stream so";
+	run_options opt;
+	opt.close_stdin = true;
+	const run_result r = list({"/dev/stdin", "out.txt"}, opt);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+	EXPECT_EQ(read_file(work / "out.txt"), "");
+}
+
+} // namespace
