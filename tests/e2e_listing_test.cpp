@@ -275,9 +275,10 @@ struct unusable_name_case {
 // The pending file's own name beside "a.txt" taken by something no run may
 // remove: a folder, a symbolic link, the input itself, a file on a file
 // system whose locks fail (no run can tell that it is not held), another
-// user's file in a sticky folder, a FIFO, a socket. It is kept as it is, and the output is
-// listed all the same, through a pending file of another name; nothing else
-// is left beside it.
+// user's file in a sticky folder, a FIFO, a socket. It is kept as it is,
+// and the output is listed all the same, through a pending file of another
+// name or, when missing, made by the run itself; nothing else is left
+// beside it.
 TEST_F(E2eListingTest, APendingNameThatCannotBeUsedNeverBlocksTheOutput)
 {
 	fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
