@@ -7,33 +7,22 @@ include_guard(GLOBAL)
 
 # The name of the pending file that bytepack-listing makes beside an output
 # whose last part is <last>, by the program's own rule, for clean: "." +
-# <last> + ".bytepack-tmp", or, where that passes the 255 bytes of a folder
-# entry, the start of <last> cut at a character's first byte, "~" and the
-# FNV-1a hash (32 bits) of the whole <last> in 8 hexadecimal digits.
+# <last> + ".bytepack-tmp" where that is at most 254 bytes, else exactly
+# the 255 bytes of a folder entry: the start of <last> cut at a
+# character's first byte, "~" as often as fills it, and the first 32
+# hexadecimal digits of the SHA-256 of the whole <last>.
 function(_bytepack_pending_name out last)
   string(LENGTH "${last}" length)
-  if(length LESS_EQUAL 241)
+  if(length LESS_EQUAL 240)
     set(${out} ".${last}.bytepack-tmp" PARENT_SCOPE)
     return()
   endif()
+  string(SHA256 hash "${last}")
+  string(SUBSTRING "${hash}" 0 32 hash)
+  # A byte 10xxxxxx continues a character; the cut is filled with "~" to
+  # 255 bytes.
   string(HEX "${last}" hex)
-  set(hash 2166136261)
-  math(EXPR last_byte "${length} - 1")
-  foreach(at RANGE 0 ${last_byte})
-    math(EXPR digit "${at} * 2")
-    string(SUBSTRING "${hex}" ${digit} 2 byte)
-    math(EXPR hash "((${hash} ^ 0x${byte}) * 16777619) & 0xffffffff")
-  endforeach()
-  math(EXPR hash "${hash}" OUTPUT_FORMAT HEXADECIMAL)
-  string(SUBSTRING "${hash}" 2 -1 hash)
-  string(TOLOWER "${hash}" hash)
-  string(LENGTH "${hash}" digits)
-  while(digits LESS 8)
-    string(PREPEND hash 0)
-    math(EXPR digits "${digits} + 1")
-  endwhile()
-  # A byte 10xxxxxx continues a character.
-  set(keep 232)
+  set(keep 208)
   while(keep GREATER 0)
     math(EXPR digit "${keep} * 2")
     string(SUBSTRING "${hex}" ${digit} 2 byte)
@@ -44,7 +33,9 @@ function(_bytepack_pending_name out last)
     math(EXPR keep "${keep} - 1")
   endwhile()
   string(SUBSTRING "${last}" 0 ${keep} start)
-  set(${out} ".${start}~${hash}.bytepack-tmp" PARENT_SCOPE)
+  math(EXPR fill "209 - ${keep}")
+  string(REPEAT "~" ${fill} tildes)
+  set(${out} ".${start}${tildes}${hash}.bytepack-tmp" PARENT_SCOPE)
 endfunction()
 
 # bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF] [BARE]

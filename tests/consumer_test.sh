@@ -406,9 +406,11 @@ refusal)
 	done
 
 	# clean removes what a killed run left beside a listing, by the
-	# program's own name for it, the long names' shortened one too.
-	for output in firmware.txt "$long"; do
-		project firmware.bin firmware.txt "$long"
+	# program's own name for it, the long names' shortened one too: on
+	# either side of where the name is shortened (240 and 241 bytes).
+	for length in 13 240 241 242 255; do
+		output=$(printf 'o%.0s' $(seq "$length"))
+		project firmware.bin firmware.txt "$output"
 		configure
 		build || fail "the build of a good input"
 		rm -f "$scratch/in.pipe"

@@ -57,6 +57,8 @@ TEST_F(E2eListingTest, AnyPathIsListedIntoAnyPath)
 		{"a symbolic link", "in.bin", "link.txt", false, true},
 	};
 	for (const auto &c : cases) {
+		if (c.link && testing_windows_build())
+			continue; // Wine shows a symbolic link as the file it leads to
 		SCOPED_TRACE(c.what);
 		fs::create_directories(work / deep);
 		fs::create_directories(work / "sub");

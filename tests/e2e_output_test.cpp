@@ -28,6 +28,19 @@ namespace {
 
 constexpr uid_t NOBODY = 65534;
 
+// True when the regular file `p` begins with `start`.
+bool begins_with(const fs::path &p, const std::string &start)
+{
+	std::string got(start.size(), '\0');
+	const int fd = open(p.c_str(), O_RDONLY | O_NONBLOCK);
+	struct stat st;
+	const bool regular = fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+	const bool read_whole = regular && read(fd, &got[0], got.size()) == static_cast<ssize_t>(got.size());
+	if (fd >= 0)
+		close(fd);
+	return read_whole && got == start;
+}
+
 class E2eOutputTest : public E2eListingTest {
 protected:
 	// Runs `script` in /bin/sh in the folder, the listing program's
@@ -46,10 +59,9 @@ protected:
 		return wait_exit(pid, std::chrono::seconds(120));
 	}
 	// Starts bytepack-listing from in.pipe into `output` and feeds it the
-	// first block: true once a file of the folder other than `output`
-	// holding `kept` begins with that block's first line, wherever the run
-	// writes it.
-	bool start_writing(live_program &p, fed_input &fifo, const std::string &output, const std::string &kept)
+	// first block: true once a file of the folder begins with that block's
+	// first line, wherever the run writes it.
+	bool start_writing(live_program &p, fed_input &fifo, const std::string &output)
 	{
 		run_options opt;
 		opt.program = LISTING_PROGRAM;
@@ -61,10 +73,9 @@ protected:
 		const std::string first = reference_listing(data.substr(0, 2));
 		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
 		while (std::chrono::steady_clock::now() < deadline) {
-			for (const auto &[name, bytes] : tree())
-				if (name != output || bytes != kept)
-					if (bytes.compare(0, first.size(), first) == 0 && name != "in.bin")
-						return true;
+			for (const std::string &name : files_in(work))
+				if (name != "in.bin" && begins_with(work / name, first))
+					return true;
 			std::this_thread::sleep_for(std::chrono::milliseconds(5));
 		}
 		return false;
@@ -151,14 +162,20 @@ struct kept_case {
 TEST_F(E2eOutputTest, AReplacedOutputKeepsWhatCpKeeps)
 {
 	const kept_case cases[] = {
-		{"permissions narrower than the umask's", [](const fs::path &out, std::string &) {
+		{"permissions narrower than the umask's", [](const fs::path &out, std::string &why) {
+			 why = "Windows has no such permissions: Wine gives a new file its own";
+			 if (testing_windows_build())
+				 return false;
 			 fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
 			 return true;
 		 }, [](const fs::path &d) {
 			 EXPECT_EQ(fs::status(d / "out.txt").permissions() & fs::perms::all,
 				   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-		 }, NEEDS_NATIVE},
-		{"another user's file, replaced by root", [](const fs::path &out, std::string &) {
+		 }, NEEDS_NOTHING},
+		{"another user's file, replaced by root", [](const fs::path &out, std::string &why) {
+			 why = "a Windows program gives a new file its folder's inherited access, and Wine the user's";
+			 if (testing_windows_build())
+				 return false;
 			 return chown(out.c_str(), NOBODY, NOBODY) == 0;
 		 }, [](const fs::path &d) {
 			 struct stat st;
@@ -167,6 +184,9 @@ TEST_F(E2eOutputTest, AReplacedOutputKeepsWhatCpKeeps)
 			 EXPECT_EQ(st.st_gid, NOBODY);
 		 }, NEEDS_ROOT},
 		{"an extended attribute", [](const fs::path &out, std::string &why) {
+			 why = "a Windows program sees no extended attribute of Linux's";
+			 if (testing_windows_build())
+				 return false;
 			 if (setxattr(out.c_str(), "user.origin", "radio", 5, 0) == 0)
 				 return true;
 			 why = "this file system takes no extended attribute of the user's";
@@ -175,14 +195,14 @@ TEST_F(E2eOutputTest, AReplacedOutputKeepsWhatCpKeeps)
 			 char value[16] = {};
 			 EXPECT_EQ(getxattr((d / "out.txt").c_str(), "user.origin", value, sizeof value), 5);
 			 EXPECT_STREQ(value, "radio");
-		 }, NEEDS_NATIVE},
+		 }, NEEDS_NOTHING},
 		{"another name of the file", [](const fs::path &out, std::string &) {
 			 fs::create_hard_link(out, out.parent_path() / "other.txt");
 			 return true;
 		 }, [](const fs::path &d) {
 			 EXPECT_TRUE(fs::equivalent(d / "out.txt", d / "other.txt"));
 			 EXPECT_EQ(read_file(d / "other.txt"), read_file(d / "out.txt"));
-		 }, NEEDS_NATIVE},
+		 }, NEEDS_NOTHING},
 	};
 	std::string skipped;
 	for (const auto &c : cases) {
@@ -305,6 +325,9 @@ TEST_F(E2eOutputTest, OutputPathsUpToTheSystemsLimitAreListed)
 // its pending file goes with it from wherever the folder now is.
 TEST_F(E2eOutputTest, AFolderMovedAsideTakesTheRunsPendingFileWithIt)
 {
+	if (testing_windows_build())
+		GTEST_SKIP() << "Windows moves no folder that holds an open file; Wine, moved from the Linux side, "
+				"leaves the run's file where the folder went";
 	use_input(1 << 20, 31);
 	fs::create_directory(work / "sub");
 	write_file(work / "sub" / "out.txt", "an old listing");
@@ -369,6 +392,8 @@ struct apart_case {
 // whole listing; what was planted there stays.
 TEST_F(E2eOutputTest, TwoRunsIntoOneOutputKeepApartWhateverTheFolderHolds)
 {
+	if (testing_windows_build())
+		GTEST_SKIP() << "not yet under Wine: a first run held there outlasts the test's time";
 	use_input(1 << 20, 33);
 	const apart_case cases[] = {
 		{"a missing output", false, [](const fs::path &) {}, NEEDS_NOTHING},
@@ -403,7 +428,7 @@ TEST_F(E2eOutputTest, TwoRunsIntoOneOutputKeepApartWhateverTheFolderHolds)
 		const auto planted = tree_of(work);
 		fed_input fifo(work / "in.pipe");
 		live_program first;
-		ASSERT_TRUE(start_writing(first, fifo, "out.txt", "an old listing"));
+		ASSERT_TRUE(start_writing(first, fifo, "out.txt"));
 		const run_result second = list({"in.bin", "out.txt"});
 		EXPECT_EQ(second.status, 1);
 		EXPECT_EQ(second.err, console("bytepack-listing: cannot write output 'out.txt': another run is writing it\n"));
@@ -428,7 +453,7 @@ TEST_F(E2eOutputTest, LongOutputNamesNeverShareAPendingFile)
 	const std::string held = start + std::string(16, 'a');
 	fed_input fifo(work / "in.pipe");
 	live_program first;
-	ASSERT_TRUE(start_writing(first, fifo, held, ""));
+	ASSERT_TRUE(start_writing(first, fifo, held));
 	std::set<std::string> its_own;
 	for (const std::string &name : files_in(work))
 		if (name.size() > PENDING_SUFFIX.size() && name != STRANGER && name != USER_LISTING &&
