@@ -352,8 +352,11 @@ TEST_F(E2eOutputTest, EveryEndingSignalRemovesOnlyTheRunsOwnFile)
 	const struct rlimit no_core = {0, 0};
 	ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0); // SIGQUIT's and SIGXCPU's
 	use_input(1 << 20, 32);
-	const int signals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
-			       SIGXCPU, SIGVTALRM, SIGPROF, SIGRTMIN, SIGRTMAX};
+	std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
+				    SIGXCPU, SIGVTALRM, SIGPROF, SIGRTMIN};
+#ifndef BYTEPACK_EMULATOR
+	signals.push_back(SIGRTMAX); // qemu-user keeps the host's last ones for itself
+#endif
 	for (const bool taken_over : {false, true})
 		for (const int sig : signals) {
 			SCOPED_TRACE(std::to_string(sig) + (taken_over ? ", its name taken over" : ""));
