@@ -5,6 +5,7 @@
 // it is, gone at every ending signal; two runs into one output kept apart
 // by nothing but each other.
 #include <chrono>
+#include <map>
 #include <csignal>
 #include <string>
 #include <thread>
@@ -503,6 +504,88 @@ TEST_F(E2eOutputTest, AClosedStandardInputNamedDevStdinIsEmpty)
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.err, "");
 	EXPECT_EQ(read_file(work / "out.txt"), "");
+}
+
+struct fault_case {
+	const char *what;
+	const char *fault; // BYTEPACK_FAULT, as faults.cpp names them
+	std::vector<std::string> args;
+	int status;
+	std::string err; // what follows "bytepack-listing: " on standard error
+	// The folder's files afterwards, but for in.bin and copy.bin (a copy
+	// of it), which stay as they were; "=listing" is the listing.
+	std::map<std::string, std::string> left;
+	machine_need need;
+};
+
+// Each fault at the moment that no other test reaches: what stays is the
+// old output or the whole listing, never a pending file nor someone else's
+// file lost, and the status says which.
+TEST_F(E2eOutputTest, AFaultAtEachMomentOfTheOutputIsSeen)
+{
+#ifndef BYTEPACK_FAULTS
+	GTEST_SKIP() << "no way to put faults into the program here (Linux's loader, natively)";
+#else
+	const std::string pending = pending_file_of("out.txt");
+	const std::string removed = "cannot write output 'out.txt': it was removed, replaced or detached while it "
+				    "was written\n";
+	const fault_case cases[] = {
+		{"another user's file made at the pending name just before the create", "planted",
+		 {"in.bin", "out.txt"}, 0, "", {{"out.txt", "=listing"}, {pending, "planted"}}, NEEDS_ROOT},
+		{"the same, the output missing", "planted", {"in.bin", "new.txt"}, 0, "",
+		 {{"out.txt", "an old listing"}, {pending_file_of("new.txt"), "planted"}, {"new.txt", "=listing"}},
+		 NEEDS_ROOT},
+		{"the pending file removed between its create and its lock", "removed-at-create",
+		 {"in.bin", "out.txt"}, 0, "", {{"out.txt", "=listing"}}, NEEDS_NOTHING},
+		{"the pending file's close failing once every write is good", "close-fails", {"in.bin", "out.txt"}, 1,
+		 "cannot write output 'out.txt': Input/output error\n", {{"out.txt", "an old listing"}}, NEEDS_NOTHING},
+		{"standard output's close failing after a good flush", "stdout-close-fails", {"in.bin", "-"}, 1,
+		 "cannot write standard output: Input/output error\n", {{"out.txt", "an old listing"}}, NEEDS_NOTHING},
+		{"the pending name leading to another file as the commit starts", "swapped", {"in.bin", "out.txt"}, 1,
+		 removed, {{"out.txt", "an old listing"}, {pending, "another file"}}, NEEDS_NOTHING},
+		{"the output renamed away just after the rename", "moved-after-rename", {"in.bin", "out.txt"}, 1,
+		 removed, {{"out.txt.moved", "=listing"}}, NEEDS_NOTHING},
+		{"reads by position interrupted once, then a byte at a time", "short-reads", {"in.bin", "copy.bin"}, 1,
+		 "cannot write output 'copy.bin': it is or may be the input\n", {{"out.txt", "an old listing"}},
+		 NEEDS_NOTHING},
+	};
+	std::string skipped;
+	for (const auto &c : cases) {
+		const std::string why = lacks(c.need, false);
+		if (!why.empty()) {
+			skipped += std::string("; ") + c.what + ": " + why;
+			continue;
+		}
+		SCOPED_TRACE(c.what);
+		fs::remove_all(work);
+		fs::create_directory(work);
+		write_file(work / "in.bin", data);
+		write_file(work / "copy.bin", data);
+		write_file(work / "out.txt", "an old listing");
+		run_options opt;
+		opt.environment = {"LD_PRELOAD=" BYTEPACK_FAULTS, std::string("BYTEPACK_FAULT=") + c.fault};
+		const run_result r = list(c.args, opt);
+		EXPECT_EQ(r.status, c.status);
+		EXPECT_EQ(r.err, c.err.empty() ? "" : "bytepack-listing: " + c.err);
+		std::map<std::string, std::string> left = {{"in.bin", data}, {"copy.bin", data}};
+		for (const auto &[name, bytes] : c.left)
+			left[name] = bytes == "=listing" ? reference_listing(data) : bytes;
+		EXPECT_EQ(tree(), left);
+	}
+
+	// The dialogue's standard output too: its text all written, its close
+	// failing.
+	SCOPED_TRACE("the dialogue's standard output failing at its close");
+	write_file(work / "out.txt", "an old listing");
+	run_options opt;
+	opt.environment = {"LD_PRELOAD=" BYTEPACK_FAULTS, "BYTEPACK_FAULT=stdout-close-fails"};
+	const run_result r = run("in.bin out.txt\n", opt);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, console(IN + OUT + DONE));
+	EXPECT_EQ(r.err, console("ERROR - Cannot write standard output\n"));
+	if (!skipped.empty())
+		GTEST_SKIP() << "not tried" << skipped;
+#endif
 }
 
 } // namespace

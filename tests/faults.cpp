@@ -1,0 +1,184 @@
+// Loaded into bytepack-listing under test before the C library: one fault
+// at one moment of its output's life, named by BYTEPACK_FAULT, each once
+// per run, the rest of each call left to the system:
+//
+//   planted            another user's file made at the pending name just
+//                      before the run creates it
+//   removed-at-create  the pending file removed just after its create
+//   close-fails        the pending file's close fails (EIO) once done
+//   stdout-close-fails standard output's close fails (EIO) once done
+//   swapped            the pending name made to lead to another file just
+//                      as the run starts to commit it
+//   moved-after-rename the output renamed away just after the rename
+//   short-reads        a read by position interrupted once, then one byte
+//                      a read
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+bool fault_is(const char *name)
+{
+	const char *fault = std::getenv("BYTEPACK_FAULT");
+	return fault && std::strcmp(fault, name) == 0;
+}
+
+bool once(bool &done)
+{
+	if (done)
+		return false;
+	done = true;
+	return true;
+}
+
+bool is_pending(const char *name)
+{
+	const std::size_t n = std::strlen(name), suffix = std::strlen(".bytepack-tmp");
+	return n > suffix && std::strcmp(name + n - suffix, ".bytepack-tmp") == 0;
+}
+
+int pending_fd = -1, pending_folder = -1;
+std::string pending_name;
+
+template <typename F> F real(const char *name)
+{
+	return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
+}
+
+int open_at(int folder, const char *name, int flags, mode_t mode)
+{
+	static bool planted = false, removed = false;
+	const bool creates = (flags & O_CREAT) && (flags & O_EXCL) && is_pending(name);
+	if (creates && fault_is("planted") && once(planted)) {
+		const int fd = static_cast<int>(syscall(SYS_openat, folder, name, O_WRONLY | O_CREAT | O_EXCL, 0644));
+		if (fd >= 0) {
+			const ssize_t put = write(fd, "planted", 7);
+			const int owned = fchown(fd, 65534, 65534);
+			close(fd);
+			(void)put;
+			(void)owned;
+		}
+	}
+	const int fd = static_cast<int>(syscall(SYS_openat, folder, name, flags, mode));
+	if (fd >= 0 && creates) {
+		pending_fd = fd;
+		pending_folder = folder;
+		pending_name = name;
+		if (fault_is("removed-at-create") && once(removed))
+			unlinkat(folder, name, 0);
+	}
+	return fd;
+}
+
+} // namespace
+
+extern "C" int openat(int folder, const char *name, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	const mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+	va_end(args);
+	return open_at(folder, name, flags, mode);
+}
+
+extern "C" int openat64(int folder, const char *name, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	const mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+	va_end(args);
+	return open_at(folder, name, flags, mode);
+}
+
+extern "C" int fclose(FILE *f)
+{
+	static bool failed = false;
+	const int fd = fileno(f);
+	const int r = real<int (*)(FILE *)>("fclose")(f);
+	const bool pending = fd >= 0 && fd == pending_fd && fault_is("close-fails");
+	const bool standard = fd == 1 && fault_is("stdout-close-fails");
+	if (r == 0 && (pending || standard) && once(failed)) {
+		errno = EIO;
+		return EOF;
+	}
+	return r;
+}
+
+// The start of a commit: the written file's second stream.
+static int fcntl_of(int fd, int cmd, void *arg)
+{
+	static bool swapped = false;
+	if (cmd == F_DUPFD_CLOEXEC && fd == pending_fd && fault_is("swapped") && once(swapped)) {
+		const std::string other = pending_name + ".other";
+		const int made = static_cast<int>(
+			syscall(SYS_openat, pending_folder, other.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644));
+		if (made >= 0) {
+			const ssize_t put = write(made, "another file", 12);
+			(void)put;
+			close(made);
+			syscall(SYS_renameat, pending_folder, other.c_str(), pending_folder, pending_name.c_str());
+		}
+	}
+	return static_cast<int>(syscall(SYS_fcntl, fd, cmd, arg));
+}
+
+extern "C" int fcntl(int fd, int cmd, ...)
+{
+	va_list args;
+	va_start(args, cmd);
+	void *arg = va_arg(args, void *);
+	va_end(args);
+	return fcntl_of(fd, cmd, arg);
+}
+
+extern "C" int fcntl64(int fd, int cmd, ...)
+{
+	va_list args;
+	va_start(args, cmd);
+	void *arg = va_arg(args, void *);
+	va_end(args);
+	return fcntl_of(fd, cmd, arg);
+}
+
+extern "C" int renameat(int from_folder, const char *from, int to_folder, const char *to)
+{
+	static bool moved = false;
+	const int r = static_cast<int>(syscall(SYS_renameat, from_folder, from, to_folder, to));
+	if (r == 0 && is_pending(from) && fault_is("moved-after-rename") && once(moved)) {
+		const std::string away = std::string(to) + ".moved";
+		syscall(SYS_renameat, to_folder, to, to_folder, away.c_str());
+	}
+	return r;
+}
+
+static ssize_t read_by_position(int fd, void *buf, std::size_t n, off_t offset)
+{
+	static bool interrupted = false;
+	if (fault_is("short-reads")) {
+		if (once(interrupted)) {
+			errno = EINTR;
+			return -1;
+		}
+		n = n > 0 ? 1 : 0;
+	}
+	return static_cast<ssize_t>(syscall(SYS_pread64, fd, buf, n, offset));
+}
+
+extern "C" ssize_t pread(int fd, void *buf, std::size_t n, off_t offset)
+{
+	return read_by_position(fd, buf, n, offset);
+}
+
+extern "C" ssize_t pread64(int fd, void *buf, std::size_t n, off_t offset)
+{
+	return read_by_position(fd, buf, n, offset);
+}
