@@ -81,6 +81,22 @@ protected:
 		}
 		return false;
 	}
+	// The folder's tree is `expected`: its names, then each file's bytes,
+	// compared without a diff of whole listings.
+	static void expect_tree(const fs::path &folder, const std::map<std::string, std::string> &expected)
+	{
+		const auto actual = tree_of(folder);
+		std::set<std::string> names, expected_names;
+		for (const auto &entry : actual)
+			names.insert(entry.first);
+		for (const auto &entry : expected)
+			expected_names.insert(entry.first);
+		EXPECT_EQ(names, expected_names);
+		for (const auto &[name, bytes] : expected) {
+			const auto found = actual.find(name);
+			EXPECT_TRUE(found == actual.end() || same_bytes(found->second, bytes)) << name;
+		}
+	}
 	// Feeds the rest and waits for the end of a run started so.
 	run_result finish_writing(live_program &p, fed_input &fifo)
 	{
@@ -396,8 +412,6 @@ struct apart_case {
 // whole listing; what was planted there stays.
 TEST_F(E2eOutputTest, TwoRunsIntoOneOutputKeepApartWhateverTheFolderHolds)
 {
-	if (testing_windows_build())
-		GTEST_SKIP() << "not yet under Wine: a first run held there outlasts the test's time";
 	use_input(1 << 20, 33);
 	const apart_case cases[] = {
 		{"a missing output", false, [](const fs::path &) {}, NEEDS_NOTHING},
@@ -418,7 +432,9 @@ TEST_F(E2eOutputTest, TwoRunsIntoOneOutputKeepApartWhateverTheFolderHolds)
 	};
 	std::string skipped;
 	for (const auto &c : cases) {
-		const std::string why = lacks(c.need, false);
+		std::string why = lacks(c.need, false);
+		if (why.empty() && c.need == NEEDS_ROOT && testing_windows_build())
+			why = "Wine shows no file's owner: another user's file is the user's own there";
 		if (!why.empty()) {
 			skipped += std::string("; ") + c.what + ": " + why;
 			continue;
@@ -432,7 +448,7 @@ TEST_F(E2eOutputTest, TwoRunsIntoOneOutputKeepApartWhateverTheFolderHolds)
 		const auto planted = tree_of(work);
 		fed_input fifo(work / "in.pipe");
 		live_program first;
-		ASSERT_TRUE(start_writing(first, fifo, "out.txt"));
+		ASSERT_TRUE(start_writing(first, fifo, "out.txt")) << read_file(root / "held" / "stderr");
 		const run_result second = list({"in.bin", "out.txt"});
 		EXPECT_EQ(second.status, 1);
 		EXPECT_EQ(second.err, console("bytepack-listing: cannot write output 'out.txt': another run is writing it\n"));
@@ -442,7 +458,7 @@ TEST_F(E2eOutputTest, TwoRunsIntoOneOutputKeepApartWhateverTheFolderHolds)
 		fs::remove(work / "in.pipe");
 		auto expected = planted;
 		expected["out.txt"] = reference_listing(data);
-		EXPECT_EQ(tree_of(work), expected);
+		expect_tree(work, expected);
 	}
 	if (!skipped.empty())
 		GTEST_SKIP() << "not tried" << skipped;
@@ -526,6 +542,9 @@ TEST_F(E2eOutputTest, AFaultAtEachMomentOfTheOutputIsSeen)
 #ifndef BYTEPACK_FAULTS
 	GTEST_SKIP() << "no way to put faults into the program here (Linux's loader, natively)";
 #else
+	if (testing_windows_build())
+		GTEST_SKIP() << "the faults go into the C library's calls of a Linux program, which a Windows "
+				"program does not make";
 	const std::string pending = pending_file_of("out.txt");
 	const std::string removed = "cannot write output 'out.txt': it was removed, replaced or detached while it "
 				    "was written\n";
@@ -570,7 +589,7 @@ TEST_F(E2eOutputTest, AFaultAtEachMomentOfTheOutputIsSeen)
 		std::map<std::string, std::string> left = {{"in.bin", data}, {"copy.bin", data}};
 		for (const auto &[name, bytes] : c.left)
 			left[name] = bytes == "=listing" ? reference_listing(data) : bytes;
-		EXPECT_EQ(tree(), left);
+		expect_tree(work, left);
 	}
 
 	// The dialogue's standard output too: its text all written, its close

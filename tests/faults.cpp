@@ -12,6 +12,13 @@
 //   moved-after-rename the output renamed away just after the rename
 //   short-reads        a read by position interrupted once, then one byte
 //                      a read
+// Both widths of each call are defined, whatever the build's offsets and
+// times: the program under test may call either.
+#undef _TIME_BITS
+#undef _FILE_OFFSET_BITS
+#ifndef _LARGEFILE64_SOURCE
+#define _LARGEFILE64_SOURCE
+#endif
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -149,6 +156,16 @@ extern "C" int fcntl64(int fd, int cmd, ...)
 	return fcntl_of(fd, cmd, arg);
 }
 
+// What a 32-bit program with 64-bit times calls.
+extern "C" int __fcntl_time64(int fd, int cmd, ...)
+{
+	va_list args;
+	va_start(args, cmd);
+	void *arg = va_arg(args, void *);
+	va_end(args);
+	return fcntl_of(fd, cmd, arg);
+}
+
 extern "C" int renameat(int from_folder, const char *from, int to_folder, const char *to)
 {
 	static bool moved = false;
@@ -160,7 +177,7 @@ extern "C" int renameat(int from_folder, const char *from, int to_folder, const 
 	return r;
 }
 
-static ssize_t read_by_position(int fd, void *buf, std::size_t n, off_t offset)
+static ssize_t read_by_position(int fd, void *buf, std::size_t n, off64_t offset)
 {
 	static bool interrupted = false;
 	if (fault_is("short-reads")) {
@@ -178,7 +195,7 @@ extern "C" ssize_t pread(int fd, void *buf, std::size_t n, off_t offset)
 	return read_by_position(fd, buf, n, offset);
 }
 
-extern "C" ssize_t pread64(int fd, void *buf, std::size_t n, off_t offset)
+extern "C" ssize_t pread64(int fd, void *buf, std::size_t n, off64_t offset)
 {
 	return read_by_position(fd, buf, n, offset);
 }

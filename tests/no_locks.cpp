@@ -47,3 +47,13 @@ extern "C" int fcntl64(int fd, int cmd, ...)
 	va_end(args);
 	return r;
 }
+
+// What a 32-bit program with 64-bit times calls.
+extern "C" int __fcntl_time64(int fd, int cmd, ...)
+{
+	va_list args;
+	va_start(args, cmd);
+	const int r = fcntl_of(fd, cmd, args);
+	va_end(args);
+	return r;
+}
