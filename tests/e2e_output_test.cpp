@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "listing_program_test.h"
+#include "mounts.h"
 
 namespace fs = std::filesystem;
 
@@ -520,6 +521,26 @@ TEST_F(E2eOutputTest, AClosedStandardInputNamedDevStdinIsEmpty)
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.err, "");
 	EXPECT_EQ(read_file(work / "out.txt"), "");
+}
+
+// A killed run's pending file is removed only when it is not the input by
+// any way of naming it: here the input is that file seen through a FUSE
+// view, whose inode numbers are its own, and only its bytes tell.
+TEST_F(E2eOutputTest, ALeftoverThatIsTheInputSeenAnotherWayIsKept)
+{
+	if (!lacks(NEEDS_NATIVE_ROOT, false).empty())
+		GTEST_SKIP() << lacks(NEEDS_NATIVE_ROOT, false);
+	fs::create_directories(work / "lo");
+	fs::create_directories(work / "m");
+	const std::string pending = pending_file_of("out.txt");
+	write_file(work / "lo" / pending, data);
+	mounts m;
+	if (!m.union_fuse(work / "lo", work / "m"))
+		GTEST_SKIP() << m.why;
+	const run_result r = list({"m/" + pending, "lo/out.txt"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+	expect_tree(work / "lo", {{pending, data}, {"out.txt", reference_listing(data)}});
 }
 
 struct fault_case {
