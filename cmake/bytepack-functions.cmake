@@ -109,8 +109,12 @@ function(bytepack_add_listing target input output)
     endforeach()
   endif()
 
-  # One rule for each listing, owned by a target of its own, so that any
-  # number of targets, in any folder, can wait for it.
+  # One rule for each listing, in the folder of its first call; the rules
+  # of one target's listings in one folder belong to one custom target,
+  # which the target waits for: a thousand listings cost the Makefile
+  # generators one target to visit, not a thousand. Another target given
+  # the same output waits for that custom target too, so that its rule
+  # never runs twice at once.
   string(SHA1 key "${output}")
   get_property(made GLOBAL PROPERTY "bytepack_listing_${key}")
   if(made)
@@ -125,13 +129,14 @@ function(bytepack_add_listing target input output)
       message(FATAL_ERROR "bytepack_add_listing: ${output} is made with other options already")
     endif()
   else()
-    # Named after the output's name, cut short (the target's own folder
-    # must stay far below the 255 bytes of a folder entry), and the hash
-    # of the whole path, which tells such names apart.
-    string(MAKE_C_IDENTIFIER "${output_name}" name)
+    # Named after the target, cut short (its own folder must stay far
+    # below the 255 bytes of a folder entry), and a hash of the target and
+    # the folder, which tells such names apart.
+    string(SHA1 group "${target}|${CMAKE_CURRENT_BINARY_DIR}")
+    string(MAKE_C_IDENTIFIER "${target}" name)
     string(SUBSTRING "${name}" 0 40 name)
-    string(SUBSTRING "${key}" 0 8 key_start)
-    set(listing_target "bytepack_${name}_${key_start}")
+    string(SUBSTRING "${group}" 0 8 group_start)
+    set(listing_target "bytepack_listings_${name}_${group_start}")
     # bytepack-listing writes the listing beside the output and renames it
     # onto it once whole: the output is the new listing or the one before,
     # whose age makes the next build try again.
@@ -145,13 +150,16 @@ function(bytepack_add_listing target input output)
       DEPENDS "${input}" "$<TARGET_FILE:bytepack::listing>"
       COMMENT "Listing ${input} as 16-bit words"
       VERBATIM)
-    add_custom_target("${listing_target}" DEPENDS "${output}")
-    # Where the build makes the host's program itself (a cross build from
-    # source), the listing waits for it.
-    get_property(made_by GLOBAL PROPERTY bytepack_listing_program_target)
-    if(made_by)
-      add_dependencies("${listing_target}" ${made_by})
+    if(NOT TARGET "${listing_target}")
+      add_custom_target("${listing_target}")
+      # Where the build makes the host's program itself (a cross build
+      # from source), the listings wait for it.
+      get_property(made_by GLOBAL PROPERTY bytepack_listing_program_target)
+      if(made_by)
+        add_dependencies("${listing_target}" ${made_by})
+      endif()
     endif()
+    target_sources("${listing_target}" PRIVATE "${output}")
     # What a killed run leaves beside the output goes with the next run
     # into that output, and with clean.
     _bytepack_pending_name(pending "${output_name}")
@@ -159,6 +167,12 @@ function(bytepack_add_listing target input output)
     set_property(GLOBAL PROPERTY "bytepack_listing_${key}" "${listing_target}" "${input}")
     set_property(GLOBAL PROPERTY "bytepack_listing_${key}_options" "${options}")
   endif()
-  add_dependencies("${target}" "${listing_target}")
-  target_include_directories("${target}" PRIVATE "${output_folder}")
+  get_property(waits_for TARGET "${target}" PROPERTY MANUALLY_ADDED_DEPENDENCIES)
+  if(NOT listing_target IN_LIST waits_for)
+    add_dependencies("${target}" "${listing_target}")
+  endif()
+  get_property(includes TARGET "${target}" PROPERTY INCLUDE_DIRECTORIES)
+  if(NOT output_folder IN_LIST includes)
+    target_include_directories("${target}" PRIVATE "${output_folder}")
+  endif()
 endfunction()

@@ -1,6 +1,7 @@
 # bytepack taken into another project from its source (FetchContent,
-# add_subdirectory): the same bytepack::bytepack, bytepack::listing and
-# bytepack_add_listing() as the installed package gives. bytepack::listing
+# add_subdirectory): the same bytepack::listing and bytepack_add_listing()
+# as the installed package gives, and bytepack::bytepack where the
+# target's programs are built (always but in a cross build). bytepack::listing
 # must run on the build host: natively it is the bytepack-listing built
 # here; in a cross build, one built for the host from this same source
 # inside the project's build tree (its programs alone, with the host's
@@ -35,6 +36,11 @@ else()
   endif()
   set(host_dir "${PROJECT_BINARY_DIR}/host-tools")
   set(host_program "${host_dir}/bytepack-listing${host_suffix}")
+  if(CMAKE_GENERATOR MATCHES "Makefiles")
+    set(host_build "$(MAKE)" bytepack-listing)
+  else()
+    set(host_build "${CMAKE_COMMAND}" --build . --target bytepack-listing)
+  endif()
   include(ExternalProject)
   ExternalProject_Add(bytepack_host_tools
     SOURCE_DIR "${PROJECT_SOURCE_DIR}"
@@ -45,7 +51,9 @@ else()
       -DCMAKE_CXX_FLAGS= -DCMAKE_EXE_LINKER_FLAGS=
       -DBYTEPACK_TESTS=OFF -DBYTEPACK_BENCH=OFF -DBYTEPACK_FUZZ=OFF -DBYTEPACK_WINDOWS=OFF
       -DBYTEPACK_INSTALL=OFF
-    BUILD_COMMAND "${CMAKE_COMMAND}" --build . --target bytepack-listing
+    # Under make, a make of its own that shares the consumer's jobs
+    # (make passes its job server to a command that names $(MAKE)).
+    BUILD_COMMAND ${host_build}
     INSTALL_COMMAND ""
     BUILD_BYPRODUCTS "${host_program}"
     # Built again whenever the source changes, as the listings are made
@@ -56,7 +64,7 @@ else()
   set_target_properties(bytepack::listing PROPERTIES IMPORTED_LOCATION "${host_program}")
   set_property(GLOBAL PROPERTY bytepack_listing_program_target bytepack_host_tools)
 endif()
-if(NOT TARGET bytepack::bytepack)
+if(NOT TARGET bytepack::bytepack AND TARGET bytepack)
   add_executable(bytepack::bytepack ALIAS bytepack)
 endif()
 include("${CMAKE_CURRENT_LIST_DIR}/bytepack-functions.cmake")

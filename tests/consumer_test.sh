@@ -606,6 +606,30 @@ source-fetch | source-subdir)
 		done
 		run=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
 		toolchain=(-DCMAKE_TOOLCHAIN_FILE="$source_tree/cmake/toolchains/aarch64-linux-gnu.cmake")
+	elif [ "$cross" = aarch64-c ]; then
+		# A firmware project's own toolchain file: a C compiler, and a
+		# C++ compiler that is not there; make, in parallel.
+		for tool in aarch64-linux-gnu-gcc qemu-aarch64; do
+			command -v "$tool" > /dev/null || { echo "no $tool: skipped"; exit 77; }
+		done
+		run=(qemu-aarch64 -L /usr/aarch64-linux-gnu)
+		mkdir -p "$scratch/toolchain"
+		cat > "$scratch/toolchain/aarch64-c.cmake" <<-EOF
+			set(CMAKE_SYSTEM_NAME Linux)
+			set(CMAKE_SYSTEM_PROCESSOR aarch64)
+			set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+			set(CMAKE_CXX_COMPILER "$scratch/toolchain/no-such-g++")
+			set(CMAKE_FIND_ROOT_PATH /usr/aarch64-linux-gnu)
+			set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+			set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+			set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+		EOF
+		toolchain=(-DCMAKE_TOOLCHAIN_FILE="$scratch/toolchain/aarch64-c.cmake")
+		generator="Unix Makefiles"
+		build() {
+			cmake --build "$bin" -j 4 > "$log" 2>&1 || return 1
+			! grep -q 'jobserver unavailable' "$log" || fail "make ran without its job server: $(cat "$log")"
+		}
 	fi
 	# The tree as a user gets it, without this build's folders.
 	tree="$deep/bytepack source"
@@ -646,7 +670,7 @@ FetchContent_MakeAvailable(bytepack)"
 	[ -z "$(find "$bin" -type f \( -name 'e2e_tests' -o -name 'unit_tests' -o -name 'format_bench' -o \
 		-name 'libgtest*' -o -path '*/tests/*.o' \))" ] ||
 		fail "the consumer's build made bytepack's tests"
-	if [ "$cross" = aarch64 ]; then
+	if [ -n "$cross" ] && [ "$cross" != native ]; then
 		[ ! -e "$bytepack_bin/bytepack-listing" ] || fail "the cross build made the target's bytepack-listing"
 		host="$bytepack_bin/host-tools/bytepack-listing"
 		"$host" --version > /dev/null || fail "the listing's program does not run on the build host"
