@@ -2,6 +2,41 @@
 # elsewhere.
 include(GNUInstallDirs)
 
+# The folders that the install is about to make (each destination, and
+# each folder above it up to the prefix, that is not there yet), listed
+# before any file is put in place, for the uninstall target to remove
+# again where they are left empty. The first install rule: it runs before
+# any file is put in place.
+if(WIN32)
+  set(install_folders . cmake)
+else()
+  set(install_folders ${CMAKE_INSTALL_BINDIR} ${CMAKE_INSTALL_MANDIR}/man1 ${CMAKE_INSTALL_DOCDIR}
+    ${CMAKE_INSTALL_DATADIR}/cmake/bytepack)
+endif()
+install(CODE "
+  if(\"\$ENV{DESTDIR}\" STREQUAL \"\")
+    # An earlier install's folders stay listed.
+    set(made \"\")
+    if(EXISTS \"${PROJECT_BINARY_DIR}/installed_folders.txt\")
+      file(STRINGS \"${PROJECT_BINARY_DIR}/installed_folders.txt\" made)
+    endif()
+    foreach(folder IN ITEMS ${install_folders})
+      get_filename_component(folder \"\${folder}\" ABSOLUTE BASE_DIR \"\${CMAKE_INSTALL_PREFIX}\")
+      # (An install script runs with no policies: no IN_LIST.)
+      while(NOT EXISTS \"\${folder}\")
+        list(FIND made \"\${folder}\" at)
+        if(at EQUAL -1)
+          list(APPEND made \"\${folder}\")
+        endif()
+        get_filename_component(folder \"\${folder}\" DIRECTORY)
+      endwhile()
+    endforeach()
+    list(JOIN made \"\\n\" folders)
+    file(WRITE \"${PROJECT_BINARY_DIR}/installed_folders.txt\" \"\${folders}\\n\")
+  endif()
+")
+
+
 set(CPACK_PACKAGE_NAME bytepack)
 set(CPACK_PACKAGE_VENDOR "The bytepack developers")
 set(CPACK_PACKAGE_CONTACT "The bytepack developers <maintainers@example.org>")

@@ -696,6 +696,23 @@ FetchContent_MakeAvailable(bytepack)"
 	[ -z "${host:-}" ] || [ "$(stamp "$host")" = "$before_host" ] || fail "the host's program was built again"
 	;;
 
+uninstall)
+	# An install into a prefix that is not there yet, from a build tree
+	# of its own: its uninstall removes every file and every folder the
+	# install made, and nothing that was there before.
+	tree="$scratch/build tree"
+	cmake -S "$source_tree" -B "$tree" -DBYTEPACK_TESTS=OFF -DBYTEPACK_WINDOWS=OFF > "$log" 2>&1 ||
+		fail "configuring a build tree"
+	cmake --build "$tree" -j 4 > "$log" 2>&1 || fail "building it"
+	mkdir -p "$scratch/prefixes/the user's own"
+	fresh="$scratch/prefixes/a fresh one/below it"
+	cmake --install "$tree" --prefix "$fresh" > "$log" 2>&1 || fail "the install"
+	[ -x "$fresh/bin/bytepack-listing" ] || fail "the install put no bytepack-listing in place"
+	cmake --build "$tree" --target uninstall > "$log" 2>&1 || fail "the uninstall"
+	[ ! -e "$scratch/prefixes/a fresh one" ] || fail "the uninstall left $(find "$scratch/prefixes/a fresh one")"
+	[ -d "$scratch/prefixes/the user's own" ] || fail "the uninstall removed a folder the install did not make"
+	;;
+
 *)
 	echo "unknown case: $case" >&2
 	exit 2
