@@ -1,5 +1,5 @@
-# Install rules, and packages: a .deb on Linux, a zip for Windows, none
-# elsewhere.
+# Install rules, and packages: a .deb on Linux, a zip for Windows, a
+# tarball elsewhere; the source tarball everywhere.
 include(GNUInstallDirs)
 
 # The folders that the install is about to make (each destination, and
@@ -69,8 +69,8 @@ else()
     configure_file(docs/${program}.1.in ${program}.1 @ONLY)
     install(FILES "${PROJECT_BINARY_DIR}/${program}.1" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   endforeach()
-  # The README holds the full rules, to which the manual page points.
-  install(FILES README.md packaging/copyright packaging/changelog
+  # The reference holds the full rules, to which the manual pages point.
+  install(FILES README.md docs/reference.md packaging/copyright packaging/changelog
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
@@ -103,7 +103,7 @@ braces of a C or C++ array. bytepack-listing INPUT OUTPUT makes the same
 listing in one command, for builds and scripts, and replaces OUTPUT only
 once the listing is whole. Both refuse an output that is their input or
 one of the console's own files, and report every failed read or write;
-the full rules are in /usr/share/doc/bytepack/README.md.gz.")
+the full rules are in /usr/share/doc/bytepack/reference.md.gz.")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
   set(CPACK_BYTEPACK_OBJCOPY "${CMAKE_OBJCOPY}")
   set(CPACK_PRE_BUILD_SCRIPTS "${PROJECT_SOURCE_DIR}/packaging/deb_pre_build.cmake")
@@ -135,9 +135,18 @@ install(FILES
     "${PROJECT_BINARY_DIR}/bytepack-config-version.cmake"
     "${PROJECT_SOURCE_DIR}/cmake/bytepack-functions.cmake"
   DESTINATION ${BYTEPACK_PACKAGE_DIR})
-if(CPACK_GENERATOR)
-  include(CPack)
+# The release tarball, `package_source`: the source tree alone, in one
+# folder named as the tarball, as FetchContent's URL takes it.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_PACKAGE_FILE_NAME "bytepack-${PROJECT_VERSION}")
+string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_path "${PROJECT_SOURCE_DIR}")
+set(CPACK_SOURCE_IGNORE_FILES "^${source_path}/\\.git(/|$)" "^${source_path}/build/" "^${source_path}/build-[^/]*/"
+  "/\\.cache/" "~$")
+set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/packaging/cpack_options.cmake")
+if(NOT CPACK_GENERATOR)
+  set(CPACK_GENERATOR TGZ)
 endif()
+include(CPack)
 
 # What `cmake --install` put where, for the uninstall target. Not for an
 # install into a staging folder (DESTDIR, as the .deb's build makes one):

@@ -29,7 +29,8 @@ endforeach()
 
 file(GLOB_RECURSE pages "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/man/man1/*.1")
 file(GLOB_RECURSE docs "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/bytepack/changelog"
-  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/bytepack/README.md")
+  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/bytepack/README.md"
+  "${CPACK_TEMPORARY_INSTALL_DIRECTORY}/*/share/doc/bytepack/reference.md")
 foreach(f IN LISTS pages docs)
   execute_process(COMMAND gzip -9nf "${f}" RESULT_VARIABLE failed)
   if(failed)

@@ -638,8 +638,16 @@ source-fetch | source-subdir)
 	tar -C "$tree" -czf "$scratch/bytepack.tar.gz" .
 	consumer_source
 	if [ "$how" = fetch ]; then
+		# The release tarball as the project makes it (package_source).
+		cpack --config "$build_tree/CPackSourceConfig.cmake" -B "$scratch/release" > "$log" 2>&1 ||
+			fail "making the release tarball"
+		tarball="$scratch/release/bytepack-$version.tar.gz"
+		[ "$(tar -tzf "$tarball" | grep -vc "^bytepack-$version/")" = 0 ] ||
+			fail "the release tarball holds more than its one folder"
+		! tar -tzf "$tarball" | grep -qE "^bytepack-$version/(build|build-[^/]*|\.git)/" ||
+			fail "the release tarball holds a build or the repository"
 		take="include(FetchContent)
-FetchContent_Declare(bytepack URL \"file://$scratch/bytepack.tar.gz\")
+FetchContent_Declare(bytepack URL \"file://$tarball\")
 FetchContent_MakeAvailable(bytepack)"
 		bytepack_bin="$bin/_deps/bytepack-build"
 	else
@@ -647,7 +655,7 @@ FetchContent_MakeAvailable(bytepack)"
 		bytepack_bin="$bin/bytepack"
 	fi
 	cat > "$src/CMakeLists.txt" <<-EOF
-		cmake_minimum_required(VERSION 3.21)
+		cmake_minimum_required(VERSION 3.21...3.31)
 		project(consumer LANGUAGES C)
 		$take
 		add_executable(show_words show_words.c)
@@ -660,6 +668,7 @@ FetchContent_MakeAvailable(bytepack)"
 	chmod +x "$scratch/path/bytepack-listing"
 	export PATH="$scratch/path:$PATH"
 	cmake -S "$src" -B "$bin" -G "$generator" "${toolchain[@]}" > "$log" 2>&1 || fail "configuring the consumer"
+	! grep -q 'CMake Warning' "$log" || fail "configuring the consumer warned"
 	! grep -q '^bytepack_DIR:' "$bin/CMakeCache.txt" || fail "the consumer looked for an installed bytepack"
 	build || fail "the first build"
 	check_listing "$src/firmware.bin" "$bin/firmware.txt"
