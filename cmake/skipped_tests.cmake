@@ -6,9 +6,10 @@
 if(NOT EXISTS "${LOG}")
   return()
 endif()
-# Read whole and cut at its line ends; its own ';', '[' and ']', which
-# CMake's lists would take for theirs, stand in for meanwhile.
+# Read whole and cut at its line ends; its own '\\', ';', '[' and ']',
+# which CMake's lists would take for theirs, stand in for meanwhile.
 file(READ "${LOG}" text)
+string(REPLACE "\\" "<backslash>" text "${text}")
 string(REPLACE ";" "<semicolon>" text "${text}")
 string(REPLACE "[" "<open>" text "${text}")
 string(REPLACE "]" "<close>" text "${text}")
@@ -48,6 +49,7 @@ if(skips)
   string(REPLACE "<semicolon>" ";" skips "${skips}")
   string(REPLACE "<open>" "[" skips "${skips}")
   string(REPLACE "<close>" "]" skips "${skips}")
+  string(REPLACE "<backslash>" "\\" skips "${skips}")
   string(REGEX REPLACE "\n$" "" skips "${skips}")
   message("Skipped, and why:\n${skips}")
 endif()
