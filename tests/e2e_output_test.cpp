@@ -523,6 +523,36 @@ TEST_F(E2eOutputTest, AClosedStandardInputNamedDevStdinIsEmpty)
 	EXPECT_EQ(read_file(work / "out.txt"), "");
 }
 
+// A file system with no free inode takes no pending file: an existing
+// output is written in place, as the dialogue writes it; a missing one
+// cannot be made, and the run says why.
+TEST_F(E2eOutputTest, AFileSystemWithNoFreeInodeIsWrittenInPlace)
+{
+	mounts m;
+	const fs::path small = work / "small";
+	if (!m.mount("tmpfs", small, "size=4m,nr_inodes=16"))
+		GTEST_SKIP() << m.why;
+	write_file(small / "out.txt", "an old listing");
+	for (int i = 0;; ++i) {
+		const int fd = open((small / ("filler" + std::to_string(i))).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+		if (fd < 0) {
+			ASSERT_EQ(errno, ENOSPC);
+			break;
+		}
+		close(fd);
+	}
+	const run_result r = list({"in.bin", "small/out.txt"});
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "");
+	EXPECT_TRUE(same_bytes(read_file(small / "out.txt"), reference_listing(data)));
+	for (const std::string &name : files_in(small))
+		EXPECT_EQ(name.find(PENDING_SUFFIX), std::string::npos) << name;
+	const run_result missing = list({"in.bin", "small/new.txt"});
+	EXPECT_EQ(missing.status, 1);
+	EXPECT_EQ(missing.err, console("bytepack-listing: cannot write output 'small/new.txt': No space left on device\n"));
+	EXPECT_FALSE(fs::exists(small / "new.txt"));
+}
+
 // A killed run's pending file is removed only when it is not the input by
 // any way of naming it: here the input is that file seen through a FUSE
 // view, whose inode numbers are its own, and only its bytes tell.
