@@ -6,7 +6,7 @@
 # changed and one after one blob changed, best of ROUNDS rounds that
 # alternate the two, and their ratio.
 #   bench/many_listings.sh [N] [ROUNDS] [JOBS]
-# Needs cmake, and ninja for the Ninja lines; installs this build (in
+# Needs cmake and bc, and ninja for the Ninja lines; installs this build (in
 # build/, or BUILD=dir) into a scratch prefix, nothing elsewhere.
 set -euo pipefail
 n=${1:-1000}
@@ -17,7 +17,7 @@ build=${BUILD:-$here/build}
 
 . "$here/bench/common.sh"
 
-need_tools cmake
+need_tools cmake bc
 need_programs "cmake --preset default && cmake --build --preset default" "$build/bytepack-listing"
 stop_if_missing
 
