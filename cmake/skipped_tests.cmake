@@ -3,7 +3,11 @@
 # as the test said it (GoogleTest's skip message, or a line "skipped: ..."
 # or "...: skipped" of the other tests).
 #   cmake -DLOG=<build>/Testing/Temporary/LastTest.log -P skipped_tests.cmake
-if(NOT EXISTS "${LOG}")
+# While ctest runs its post-test command, the run's log is still
+# LastTest.log.tmp; LastTest.log is the run before.
+if(EXISTS "${LOG}.tmp")
+  set(LOG "${LOG}.tmp")
+elseif(NOT EXISTS "${LOG}")
   return()
 endif()
 # Read whole and cut at its line ends; its own '\\', ';', '[' and ']',
