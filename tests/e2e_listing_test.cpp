@@ -333,8 +333,8 @@ TEST_F(E2eListingTest, APendingNameThatCannotBeUsedNeverBlocksTheOutput)
 		run_options opt;
 		opt.as_nobody = c.as_nobody;
 		if (c.need == NEEDS_NO_LOCKS) {
-#ifdef BYTEPACK_NO_LOCKS
-			opt.environment = {"LD_PRELOAD=" BYTEPACK_NO_LOCKS};
+#ifdef BYTEPACK_FAULTS
+			opt.environment = {"LD_PRELOAD=" BYTEPACK_FAULTS, "BYTEPACK_FAULT=no-locks"};
 #endif
 		}
 		const run_result r = list({"sub/" + c.input, "sub/a.txt"}, opt);

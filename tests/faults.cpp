@@ -1,7 +1,10 @@
-// Loaded into bytepack-listing under test before the C library: one fault
-// at one moment of its output's life, named by BYTEPACK_FAULT, each once
-// per run, the rest of each call left to the system:
+// Loaded into the program under test before the C library: the fault
+// named by BYTEPACK_FAULT, the rest of each call left to the system. The
+// first holds for the whole run, each of the others comes once, at one
+// moment of the output's life:
 //
+//   no-locks           every lock fails (ENOLCK), as on some network file
+//                      systems
 //   planted            another user's file made at the pending name just
 //                      before the run creates it
 //   removed-at-create  the pending file removed just after its create
@@ -28,6 +31,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -120,10 +124,35 @@ extern "C" int fclose(FILE *f)
 	return r;
 }
 
-// The start of a commit: the written file's second stream.
+extern "C" int flock(int fd, int operation)
+{
+	if (fault_is("no-locks")) {
+		errno = ENOLCK;
+		return -1;
+	}
+	return static_cast<int>(syscall(SYS_flock, fd, operation));
+}
+
+static bool is_lock(int cmd)
+{
+	return cmd == F_SETLK || cmd == F_SETLKW || cmd == F_OFD_SETLK || cmd == F_OFD_SETLKW;
+}
+
+// A 32-bit program's locks take the 64-bit call.
+#ifdef SYS_fcntl64
+constexpr long FCNTL_CALL = SYS_fcntl64;
+#else
+constexpr long FCNTL_CALL = SYS_fcntl;
+#endif
+
+// The locks, and the start of a commit: the written file's second stream.
 static int fcntl_of(int fd, int cmd, void *arg)
 {
 	static bool swapped = false;
+	if (is_lock(cmd) && fault_is("no-locks")) {
+		errno = ENOLCK;
+		return -1;
+	}
 	if (cmd == F_DUPFD_CLOEXEC && fd == pending_fd && fault_is("swapped") && once(swapped)) {
 		const std::string other = pending_name + ".other";
 		const int made = static_cast<int>(
@@ -135,7 +164,7 @@ static int fcntl_of(int fd, int cmd, void *arg)
 			syscall(SYS_renameat, pending_folder, other.c_str(), pending_folder, pending_name.c_str());
 		}
 	}
-	return static_cast<int>(syscall(SYS_fcntl, fd, cmd, arg));
+	return static_cast<int>(syscall(FCNTL_CALL, fd, cmd, arg));
 }
 
 extern "C" int fcntl(int fd, int cmd, ...)

@@ -42,7 +42,7 @@ inline std::string lacks(machine_need need, bool another_user)
 		need = NEEDS_ROOT;
 	if ((need == NEEDS_ROOT || another_user) && geteuid() != 0)
 		return "the test must be root to act as another user";
-#ifndef BYTEPACK_NO_LOCKS
+#ifndef BYTEPACK_FAULTS
 	if (need == NEEDS_NO_LOCKS)
 		return "no way to take the locks away here (Linux's loader, natively)";
 #endif
