@@ -181,11 +181,11 @@ static void remove_own_file(listing_output &out)
 // loses nothing of it, else written in place.
 static bool open_replacing(listing_output &out, const file_facts &folder, const input_file &input, int &problem)
 {
-	out.replaced = open_replaced(out.name, input, problem);
+	file_facts facts;
+	out.replaced = open_replaced(out.name, input, facts, problem);
 	if (!out.replaced)
 		return false;
-	file_facts facts;
-	if (facts_of(out.replaced, facts) && facts.links == 1 && can_be_replaced(out, folder)) {
+	if (facts.links == 1 && can_be_replaced(out, folder)) {
 		const pending_start start = start_own_pending(out, input, problem);
 		if (start == PENDING_HELD) {
 			let_go_of_replaced(out);
@@ -243,9 +243,11 @@ static bool open_named_output(listing_output &out, const input_file &input, int 
 		problem = EISDIR;
 		return false;
 	}
+	// Only a link needs a second look, at what it leads to.
 	const file_facts entry = facts_of_name(out.name, false);
-	const file_facts target = facts_of_name(out.name, true);
-	const int looked = errno;
+	const int looked_at_entry = errno;
+	const file_facts target = entry.kind == KIND_LINK ? facts_of_name(out.name, true) : entry;
+	const int looked = entry.kind == KIND_LINK ? errno : looked_at_entry;
 	if (entry.kind == KIND_LINK && target.kind == KIND_MISSING && looked == ENOENT) {
 		problem = PROBLEM_DANGLING_LINK;
 		return false;
@@ -356,16 +358,13 @@ static bool commit_pending(listing_output &out, int &problem)
 	return problem == 0;
 }
 
-// Closed where it stands, and checked while it is still the cleanup's.
+// Closed where it stands, and checked while it is still the cleanup's: its
+// name is the output's own, in the output's folder.
 static bool commit_made(listing_output &out, int &problem)
 {
 	file_facts opened;
 	if (!close_keeping_lock(out, opened, problem))
 		return false;
-	if (!name_leads_to(out.name, opened, false)) {
-		problem = PROBLEM_REMOVED;
-		return false;
-	}
 	hold_signals();
 	forget_at_signal();
 	release_signals();

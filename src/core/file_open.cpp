@@ -140,9 +140,8 @@ std::FILE *open_output(const file_name &name, const input_file &input, int &prob
 	return f;
 }
 
-std::FILE *open_replaced(const file_name &name, const input_file &input, int &problem)
+std::FILE *open_replaced(const file_name &name, const input_file &input, file_facts &facts, int &problem)
 {
-	file_facts facts;
 	return unless_refused(open_to_check(name), input, facts, problem);
 }
 

@@ -38,8 +38,8 @@ bool may_be_input(std::FILE *f, const file_facts &facts, const input_file &input
 // An existing file that is to be replaced by another, open for the same
 // checks and locked as open_output's output is, but never changed; null,
 // with the reason, where open_output would refuse it (EACCES where it may
-// not be written).
-std::FILE *open_replaced(const file_name &name, const input_file &input, int &problem);
+// not be written). `facts` are the open file's own.
+std::FILE *open_replaced(const file_name &name, const input_file &input, file_facts &facts, int &problem);
 
 // Standard output as the output, for binary writing, checked and locked
 // as open_output's output is, but for being a standard stream's file (the

@@ -31,11 +31,16 @@ static file_kind kind_of_mode(mode_t mode)
 	return KIND_OTHER;
 }
 
+static uid_t this_user()
+{
+	static const uid_t user = geteuid();
+	return user;
+}
+
 // The run's user, or root, who may act as any owner.
 static bool owned_by_this_user(uid_t owner)
 {
-	static const uid_t user = geteuid();
-	return owner == user || user == 0;
+	return owner == this_user() || this_user() == 0;
 }
 
 // (macOS names the times st_mtimespec and st_ctimespec; CMake finds which.)
@@ -64,7 +69,7 @@ static file_facts facts_of_stat(const struct stat &st)
 	f.removed = f.kind == KIND_REGULAR && st.st_nlink == 0;
 	f.sticky = f.kind == KIND_FOLDER && (st.st_mode & S_ISVTX);
 	f.owned = owned_by_this_user(st.st_uid);
-	f.users_own = st.st_uid == geteuid();
+	f.users_own = st.st_uid == this_user();
 	return f;
 }
 
