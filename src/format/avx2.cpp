@@ -45,8 +45,12 @@ __attribute__((target("avx2"))) inline void store_chunk(const __m256i *d, char *
 	constexpr int r = reg<Form>(C);
 	const chunk_tables<Form> &t = tables<Form>;
 	__m256i digits = d[r];
-	if constexpr (spans_two_regs<Form>(C))
-		digits = _mm256_alignr_epi8(d[r + 1], d[r], window<Form>(C));
+	if constexpr (spans_two_regs<Form>(C)) {
+		// A constant of its own: at -O0 GCC's intrinsic is a macro, whose
+		// count must be an immediate, which a call never is there.
+		constexpr int shift = window<Form>(C);
+		digits = _mm256_alignr_epi8(d[r + 1], d[r], shift);
+	}
 	const __m256i v = _mm256_or_si256(load_both(t.fixed[C]), _mm256_shuffle_epi8(digits, load_both(t.shuffle[C])));
 	_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + CHUNK * C), _mm256_castsi256_si128(v));
 	_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + GROUP_BYTES<Form> + CHUNK * C),

@@ -22,8 +22,12 @@ inline void store_chunk(const uint8x16_t *d, char *dst)
 	constexpr int r = reg<Form>(C);
 	const chunk_tables<Form> &t = tables<Form>;
 	uint8x16_t digits = d[r];
-	if constexpr (spans_two_regs<Form>(C))
-		digits = vextq_u8(d[r], d[r + 1], window<Form>(C));
+	if constexpr (spans_two_regs<Form>(C)) {
+		// A constant of its own: at -O0 the intrinsic's count must be an
+		// immediate, which a call never is there.
+		constexpr int shift = window<Form>(C);
+		digits = vextq_u8(d[r], d[r + 1], shift);
+	}
 	const uint8x16_t v = vorrq_u8(vld1q_u8(t.fixed[C].b), vqtbl1q_u8(digits, vld1q_u8(t.shuffle[C].b)));
 	vst1q_u8(reinterpret_cast<std::uint8_t *>(dst + CHUNK * C), v);
 }

@@ -35,8 +35,12 @@ __attribute__((target("ssse3"))) inline void store_chunk(const __m128i *d, char 
 	constexpr int r = reg<Form>(C);
 	const chunk_tables<Form> &t = tables<Form>;
 	__m128i digits = d[r];
-	if constexpr (spans_two_regs<Form>(C))
-		digits = _mm_alignr_epi8(d[r + 1], d[r], window<Form>(C));
+	if constexpr (spans_two_regs<Form>(C)) {
+		// A constant of its own: at -O0 GCC's intrinsic is a macro, whose
+		// count must be an immediate, which a call never is there.
+		constexpr int shift = window<Form>(C);
+		digits = _mm_alignr_epi8(d[r + 1], d[r], shift);
+	}
 	const __m128i v = _mm_or_si128(load(t.fixed[C]), _mm_shuffle_epi8(digits, load(t.shuffle[C])));
 	_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + CHUNK * C), v);
 }
