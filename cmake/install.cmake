@@ -118,16 +118,16 @@ endif()
 include(CMakePackageConfigHelpers)
 if(WIN32)
   set(BYTEPACK_PACKAGE_DIR cmake)
-  set(BYTEPACK_PROGRAM "bytepack${CMAKE_EXECUTABLE_SUFFIX}")
-  set(BYTEPACK_LISTING_PROGRAM "bytepack-listing${CMAKE_EXECUTABLE_SUFFIX}")
+  set(BYTEPACK_INSTALLED_PROGRAM "bytepack${CMAKE_EXECUTABLE_SUFFIX}")
+  set(BYTEPACK_INSTALLED_LISTING_PROGRAM "bytepack-listing${CMAKE_EXECUTABLE_SUFFIX}")
 else()
   set(BYTEPACK_PACKAGE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/bytepack)
-  set(BYTEPACK_PROGRAM ${CMAKE_INSTALL_BINDIR}/bytepack${CMAKE_EXECUTABLE_SUFFIX})
-  set(BYTEPACK_LISTING_PROGRAM ${CMAKE_INSTALL_BINDIR}/bytepack-listing${CMAKE_EXECUTABLE_SUFFIX})
+  set(BYTEPACK_INSTALLED_PROGRAM ${CMAKE_INSTALL_BINDIR}/bytepack${CMAKE_EXECUTABLE_SUFFIX})
+  set(BYTEPACK_INSTALLED_LISTING_PROGRAM ${CMAKE_INSTALL_BINDIR}/bytepack-listing${CMAKE_EXECUTABLE_SUFFIX})
 endif()
 configure_package_config_file(cmake/package/bytepack-config.cmake.in bytepack-config.cmake
   INSTALL_DESTINATION ${BYTEPACK_PACKAGE_DIR}
-  PATH_VARS BYTEPACK_PROGRAM BYTEPACK_LISTING_PROGRAM)
+  PATH_VARS BYTEPACK_INSTALLED_PROGRAM BYTEPACK_INSTALLED_LISTING_PROGRAM)
 write_basic_package_version_file(bytepack-config-version.cmake
   COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES
@@ -136,12 +136,17 @@ install(FILES
     "${PROJECT_SOURCE_DIR}/cmake/bytepack-functions.cmake"
   DESTINATION ${BYTEPACK_PACKAGE_DIR})
 # The release tarball, `package_source`: the source tree alone, in one
-# folder named as the tarball, as FetchContent's URL takes it.
+# folder named as the tarball, as FetchContent's URL takes it. What it
+# holds is chosen when it is made (packaging/cpack_options.cmake): the
+# files git tracks, or, outside a clone, the tree but its build folders.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "bytepack-${PROJECT_VERSION}")
-string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" source_path "${PROJECT_SOURCE_DIR}")
-set(CPACK_SOURCE_IGNORE_FILES "^${source_path}/\\.git(/|$)" "^${source_path}/build/" "^${source_path}/build-[^/]*/"
-  "/\\.cache/" "~$")
+# No backslash: CPack writes these into its configuration files as they
+# are, where each would be an escape of CMake's own.
+set(CPACK_SOURCE_IGNORE_FILES "/[.]git/")
+set(CPACK_BYTEPACK_SOURCE_DIR "${PROJECT_SOURCE_DIR}")
+find_package(Git QUIET)
+set(CPACK_BYTEPACK_GIT "${GIT_EXECUTABLE}")
 set(CPACK_PROJECT_CONFIG_FILE "${PROJECT_SOURCE_DIR}/packaging/cpack_options.cmake")
 if(NOT CPACK_GENERATOR)
   set(CPACK_GENERATOR TGZ)

@@ -43,7 +43,12 @@ foreach(line IN LISTS lines)
       set(in_skip_message ON)
     elseif(in_skip_message)
       string(APPEND reason " ${line}")
-    elseif(line MATCHES "^skipped: (.*)$" OR line MATCHES "^(.*): skipped$")
+    # One pattern a test: if() evaluates both sides of an OR, and the
+    # second's failed match clears the first's CMAKE_MATCH_1.
+    elseif(line MATCHES "^skipped: (.*)$")
+      set(skipped ON)
+      set(reason "${CMAKE_MATCH_1}")
+    elseif(line MATCHES "^(.*): skipped$")
       set(skipped ON)
       set(reason "${CMAKE_MATCH_1}")
     endif()

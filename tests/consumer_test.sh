@@ -5,8 +5,9 @@
 # blanks, and checks the listings and the programs built from them.
 #   consumer_test.sh BUILD_DIR SOURCE_DIR VERSION CASE [GENERATOR]
 # CASE: listing, options, failure, refusal, cross, version, example,
-# make-example, meson-example, or source-fetch or source-subdir (GENERATOR:
-# native or aarch64, bytepack from its source). Exit status 77: skipped.
+# make-example, meson-example, or source-fetch or source-subdir (bytepack
+# from its source; GENERATOR: native, aarch64, aarch64-c, debug-make,
+# debug-ninja or install). Exit status 77: skipped.
 set -euo pipefail
 build_tree=$1
 source_tree=$2
@@ -600,7 +601,25 @@ source-fetch | source-subdir)
 	command -v ninja > /dev/null && generator=Ninja
 	run=()
 	toolchain=()
-	if [ "$cross" = aarch64 ]; then
+	settings=()
+	installs=false
+	if [[ $cross == debug-* ]]; then
+		# The build type of a firmware project under development, with
+		# GCC, whose vector intrinsics take only immediates at -O0.
+		command -v g++ > /dev/null || { echo "no g++: skipped"; exit 77; }
+		settings=(-DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++)
+		if [ "$cross" = debug-ninja ]; then
+			command -v ninja > /dev/null || { echo "no ninja (Debian: ninja-build): skipped"; exit 77; }
+			generator=Ninja
+		else
+			generator="Unix Makefiles"
+		fi
+	elif [ "$cross" = install ]; then
+		# The install rules asked for: the project's install installs
+		# bytepack too, and its package finds the programs installed.
+		settings=(-DBYTEPACK_INSTALL=ON)
+		installs=true
+	elif [ "$cross" = aarch64 ]; then
 		for tool in aarch64-linux-gnu-gcc aarch64-linux-gnu-g++ qemu-aarch64; do
 			command -v "$tool" > /dev/null || { echo "no $tool: skipped"; exit 77; }
 		done
@@ -646,6 +665,13 @@ source-fetch | source-subdir)
 			fail "the release tarball holds more than its one folder"
 		! tar -tzf "$tarball" | grep -qE "^bytepack-$version/(build|build-[^/]*|\.git)/" ||
 			fail "the release tarball holds a build or the repository"
+		# From a clone, the files git tracks and nothing else, whatever the
+		# working tree holds (a listing of the quick start's, say).
+		if command -v git > /dev/null && git -C "$source_tree" rev-parse --git-dir > /dev/null 2>&1; then
+			cmp -s <(tar -tzf "$tarball" | sed -n "s|^bytepack-$version/||p" | grep -v '/$' | LC_ALL=C sort) \
+				<(git -C "$source_tree" ls-files | LC_ALL=C sort) ||
+				fail "the release tarball holds other files than git tracks"
+		fi
 		take="include(FetchContent)
 FetchContent_Declare(bytepack URL \"file://$tarball\")
 FetchContent_MakeAvailable(bytepack)"
@@ -667,7 +693,8 @@ FetchContent_MakeAvailable(bytepack)"
 	printf '#!/bin/sh\necho "the PATH'"'"'s bytepack-listing ran" >&2\nexit 99\n' > "$scratch/path/bytepack-listing"
 	chmod +x "$scratch/path/bytepack-listing"
 	export PATH="$scratch/path:$PATH"
-	cmake -S "$src" -B "$bin" -G "$generator" "${toolchain[@]}" > "$log" 2>&1 || fail "configuring the consumer"
+	cmake -S "$src" -B "$bin" -G "$generator" "${toolchain[@]}" "${settings[@]}" > "$log" 2>&1 ||
+		fail "configuring the consumer"
 	! grep -q 'CMake Warning' "$log" || fail "configuring the consumer warned"
 	! grep -q '^bytepack_DIR:' "$bin/CMakeCache.txt" || fail "the consumer looked for an installed bytepack"
 	build || fail "the first build"
@@ -679,15 +706,38 @@ FetchContent_MakeAvailable(bytepack)"
 	[ -z "$(find "$bin" -type f \( -name 'e2e_tests' -o -name 'unit_tests' -o -name 'format_bench' -o \
 		-name 'libgtest*' -o -path '*/tests/*.o' \))" ] ||
 		fail "the consumer's build made bytepack's tests"
-	if [ -n "$cross" ] && [ "$cross" != native ]; then
+	if [[ $cross == aarch64* ]]; then
 		[ ! -e "$bytepack_bin/bytepack-listing" ] || fail "the cross build made the target's bytepack-listing"
 		host="$bytepack_bin/host-tools/bytepack-listing"
 		"$host" --version > /dev/null || fail "the listing's program does not run on the build host"
 	fi
-	cmake --build "$bin" --target help > "$log" 2>&1
-	! grep -qwE 'package|uninstall' "$log" || fail "the consumer gained bytepack's package or uninstall target"
 	cmake --install "$bin" --prefix "$scratch/installed" > "$log" 2>&1 || fail "the consumer's install"
-	[ -z "$(find "$scratch/installed" -type f 2>/dev/null)" ] || fail "the consumer's install installed bytepack"
+	if $installs; then
+		for f in bin/bytepack bin/bytepack-listing share/man/man1/bytepack-listing.1 \
+			share/cmake/bytepack/bytepack-config.cmake share/cmake/bytepack/bytepack-functions.cmake; do
+			[ -f "$scratch/installed/$f" ] || fail "the consumer's install put no $f in place"
+		done
+		"$scratch/installed/bin/bytepack-listing" "$src/firmware.bin" "$scratch/installed.txt" ||
+			fail "the installed bytepack-listing"
+		check_listing "$src/firmware.bin" "$scratch/installed.txt"
+		# The installed package names the installed programs.
+		mkdir -p "$scratch/finder"
+		cat > "$scratch/finder/CMakeLists.txt" <<-'EOF'
+			cmake_minimum_required(VERSION 3.21)
+			project(finder NONE)
+			find_package(bytepack REQUIRED)
+			get_target_property(at bytepack::listing IMPORTED_LOCATION)
+			message(STATUS "bytepack::listing is ${at}")
+		EOF
+		cmake -S "$scratch/finder" -B "$scratch/finder/build" -DCMAKE_PREFIX_PATH="$scratch/installed" \
+			> "$log" 2>&1 || fail "finding the installed package"
+		log_says "bytepack::listing is $scratch/installed/bin/bytepack-listing" ||
+			fail "the installed package names another program"
+	else
+		cmake --build "$bin" --target help > "$log" 2>&1
+		! grep -qwE 'package|uninstall' "$log" || fail "the consumer gained bytepack's package or uninstall target"
+		[ -z "$(find "$scratch/installed" -type f 2>/dev/null)" ] || fail "the consumer's install installed bytepack"
+	fi
 
 	before=$(stamp "$bin/firmware.txt")
 	before_program=$(stamp "$bin/show_words")
