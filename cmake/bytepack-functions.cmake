@@ -5,24 +5,29 @@
 # host, which each of them defines.
 include_guard(GLOBAL)
 
+include("${CMAKE_CURRENT_LIST_DIR}/bytepack-rules.cmake")
+
 # The name of the pending file that bytepack-listing makes beside an output
-# whose last part is <last>, by the program's own rule, for clean: "." +
-# <last> + ".bytepack-tmp" where that is at most 254 bytes, else exactly
-# the 255 bytes of a folder entry: the start of <last> cut at a
-# character's first byte, "~" as often as fills it, and the first 32
+# whose last part is <last>, by the program's own rule (bytepack-rules.cmake),
+# for clean: "." + <last> + the suffix where that is shorter than the
+# longest folder entry, else exactly that long: the start of <last> cut at
+# a character's first byte, "~" as often as fills it, and the first
 # hexadecimal digits of the SHA-256 of the whole <last>.
 function(_bytepack_pending_name out last)
   string(LENGTH "${last}" length)
-  if(length LESS_EQUAL 240)
-    set(${out} ".${last}.bytepack-tmp" PARENT_SCOPE)
+  string(LENGTH "${BYTEPACK_PENDING_SUFFIX}" suffix)
+  math(EXPR short_name "1 + ${length} + ${suffix}")
+  if(short_name LESS BYTEPACK_NAME_MAX)
+    set(${out} ".${last}${BYTEPACK_PENDING_SUFFIX}" PARENT_SCOPE)
     return()
   endif()
   string(SHA256 hash "${last}")
-  string(SUBSTRING "${hash}" 0 32 hash)
-  # A byte 10xxxxxx continues a character; the cut is filled with "~" to
-  # 255 bytes.
+  string(SUBSTRING "${hash}" 0 ${BYTEPACK_PENDING_HASH_DIGITS} hash)
+  # The room left for the start of <last>; a byte 10xxxxxx continues a
+  # character, and the cut is filled with "~".
+  math(EXPR room "${BYTEPACK_NAME_MAX} - 1 - ${BYTEPACK_PENDING_HASH_DIGITS} - ${suffix}")
   string(HEX "${last}" hex)
-  set(keep 208)
+  math(EXPR keep "${room} - 1")
   while(keep GREATER 0)
     math(EXPR digit "${keep} * 2")
     string(SUBSTRING "${hex}" ${digit} 2 byte)
@@ -33,9 +38,9 @@ function(_bytepack_pending_name out last)
     math(EXPR keep "${keep} - 1")
   endwhile()
   string(SUBSTRING "${last}" 0 ${keep} start)
-  math(EXPR fill "209 - ${keep}")
+  math(EXPR fill "${room} - ${keep}")
   string(REPEAT "~" ${fill} tildes)
-  set(${out} ".${start}${tildes}${hash}.bytepack-tmp" PARENT_SCOPE)
+  set(${out} ".${start}${tildes}${hash}${BYTEPACK_PENDING_SUFFIX}" PARENT_SCOPE)
 endfunction()
 
 # bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF] [BARE]

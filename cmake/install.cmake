@@ -134,6 +134,7 @@ install(FILES
     "${PROJECT_BINARY_DIR}/bytepack-config.cmake"
     "${PROJECT_BINARY_DIR}/bytepack-config-version.cmake"
     "${PROJECT_SOURCE_DIR}/cmake/bytepack-functions.cmake"
+    "${PROJECT_SOURCE_DIR}/cmake/bytepack-rules.cmake"
   DESTINATION ${BYTEPACK_PACKAGE_DIR})
 # The release tarball, `package_source`: the source tree alone, in one
 # folder named as the tarball, as FetchContent's URL takes it. What it

@@ -23,6 +23,11 @@ if ! od -An -tx2 --endian=little /dev/null > /dev/null 2>&1 || ! stat -c %i / > 
 	exit 77
 fi
 
+# How the pending files' names end, from the rules the program and the
+# package share.
+suffix=$(sed -n 's/^set(BYTEPACK_PENDING_SUFFIX "\(.*\)")$/\1/p' "$source_tree/cmake/bytepack-rules.cmake")
+[ -n "$suffix" ] || { echo "no pending suffix in cmake/bytepack-rules.cmake" >&2; exit 1; }
+
 scratch=$(mktemp -d)
 # KEEP=1 leaves the folder for a look after a failure.
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$scratch"' EXIT
@@ -303,10 +308,10 @@ failure)
 	random_input "$input" 999
 	program="$prefix/bin/bytepack-listing"
 	mv "$program" "$scratch/bytepack-listing"
-	cat > "$program" <<-'EOF'
+	cat > "$program" <<-EOF
 		#!/bin/sh
-		printf '0x1234,\r\n0x56' > "$(dirname "$3")/.$(basename "$3").bytepack-tmp"
-		kill -KILL $$
+		printf '0x1234,\r\n0x56' > "\$(dirname "\$3")/.\$(basename "\$3")$suffix"
+		kill -KILL \$\$
 	EOF
 	chmod +x "$program"
 	expect_failure "a program killed midway" "listing folder/firmware.txt"
@@ -423,7 +428,7 @@ refusal)
 		listing=$!
 		head -c 300000 /dev/urandom >&3
 		for _ in $(seq 600); do
-			left=$(ls -A "$bin" | grep -F .bytepack-tmp || true)
+			left=$(ls -A "$bin" | grep -F -- "$suffix" || true)
 			[ -z "$left" ] || break
 			sleep 0.1
 		done

@@ -131,7 +131,7 @@ struct gone_case {
 	gone_how how;
 	const char *output;
 	program_under_test program;
-	const char *written; // the file the run writes, which the test waits for
+	std::string written; // the file the run writes, which the test waits for
 };
 
 // An output whose name stops reaching the file written (its file system
@@ -143,9 +143,9 @@ TEST_F(E2eViewTest, AnOutputNoNameReachesIsAWriteError)
 	use_input(1 << 20, 32);
 	const gone_case cases[] = {
 		{"its file system detached", DETACHED, "t/out.txt", DIALOGUE_PROGRAM, "t/out.txt"},
-		{"its file system detached", DETACHED, "t/out.txt", LISTING_PROGRAM, "t/.out.txt.bytepack-tmp"},
+		{"its file system detached", DETACHED, "t/out.txt", LISTING_PROGRAM, "t/.out.txt" + std::string(PENDING_SUFFIX)},
 		{"the file renamed away", RENAMED_AWAY, "out.txt", DIALOGUE_PROGRAM, "out.txt"},
-		{"its pending file removed", REMOVED, "out.txt", LISTING_PROGRAM, ".out.txt.bytepack-tmp"},
+		{"its pending file removed", REMOVED, "out.txt", LISTING_PROGRAM, ".out.txt" + std::string(PENDING_SUFFIX)},
 		{"removed through a FUSE mount", REMOVED_THROUGH_FUSE, "view/out.txt", DIALOGUE_PROGRAM, "view/out.txt"},
 	};
 	for (const auto &c : cases) {

@@ -30,6 +30,7 @@
 #include <string>
 
 #include <dlfcn.h>
+#include "rules.h"
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/syscall.h>
@@ -53,8 +54,8 @@ bool once(bool &done)
 
 bool is_pending(const char *name)
 {
-	const std::size_t n = std::strlen(name), suffix = std::strlen(".bytepack-tmp");
-	return n > suffix && std::strcmp(name + n - suffix, ".bytepack-tmp") == 0;
+	const std::size_t n = std::strlen(name), suffix = std::strlen(rules::PENDING_SUFFIX);
+	return n > suffix && std::strcmp(name + n - suffix, rules::PENDING_SUFFIX) == 0;
 }
 
 int pending_fd = -1, pending_folder = -1;

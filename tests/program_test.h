@@ -8,11 +8,12 @@
 #include "console_texts.h"
 #include "fed_input.h"
 #include "core/writer.h"
+#include "rules.h"
 #include "run_program.h"
 #include "temp_dir.h"
 
 // How the names of bytepack-listing's pending files end.
-const std::string PENDING_SUFFIX = ".bytepack-tmp";
+const std::string PENDING_SUFFIX = rules::PENDING_SUFFIX;
 
 class ProgramTest : public TempDirTest {
 protected:

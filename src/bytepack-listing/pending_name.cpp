@@ -7,12 +7,6 @@
 
 #include "bytepack-listing/sha256.h"
 
-// The longest name of a folder entry most file systems take.
-constexpr std::size_t NAME_MAX_BYTES = 255;
-
-// Hexadecimal digits of the hash kept in a long name.
-constexpr std::size_t HASH_DIGITS = 32;
-
 // A file system may take nothing but whole UTF-8: a byte 10xxxxxx
 // continues a character.
 static std::size_t character_start(const std::string &s, std::size_t at)
@@ -27,9 +21,9 @@ std::string pending_name(const std::string &last, const std::string &tag)
 	const std::size_t suffix = sizeof PENDING_SUFFIX - 1;
 	if (1 + last.size() + tag.size() + suffix < NAME_MAX_BYTES)
 		return "." + last + tag + PENDING_SUFFIX;
-	const std::size_t room = NAME_MAX_BYTES - 1 - HASH_DIGITS - tag.size() - suffix;
+	const std::size_t room = NAME_MAX_BYTES - 1 - PENDING_HASH_DIGITS - tag.size() - suffix;
 	const std::size_t keep = character_start(last, room - 1);
-	return "." + last.substr(0, keep) + std::string(room - keep, '~') + sha256_hex(last).substr(0, HASH_DIGITS) +
+	return "." + last.substr(0, keep) + std::string(room - keep, '~') + sha256_hex(last).substr(0, PENDING_HASH_DIGITS) +
 	       tag + PENDING_SUFFIX;
 }
 
