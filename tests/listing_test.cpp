@@ -29,12 +29,11 @@ protected:
 				std::fclose(out);
 			return -1;
 		}
-		int r = write_listing(in, out);
+		const listing_report r = write_listing(in, out);
 		std::fclose(in);
-		if (std::fclose(out) != 0)
-			r |= LISTING_WRITE_FAILED;
+		const bool closed = std::fclose(out) == 0;
 		listing = read_file(root / "out.txt");
-		return r;
+		return listing_failed(r) || !closed ? 1 : 0;
 	}
 	std::string listing;
 };
@@ -100,7 +99,10 @@ TEST(ListingFaultTest, ReadErrorMidwayKeepsEveryByteReceivedAndIsReported)
 			std::size_t len = 0;
 			std::FILE *out = open_memstream(&buf, &len);
 			ASSERT_NE(out, nullptr);
-			EXPECT_EQ(write_listing(in, out), LISTING_READ_FAILED) << limit << " in pieces of " << piece;
+			const listing_report r = write_listing(in, out);
+			EXPECT_NE(r.read, 0) << limit << " in pieces of " << piece;
+			EXPECT_EQ(r.write, 0) << limit << " in pieces of " << piece;
+			EXPECT_EQ(r.bytes, limit) << limit << " in pieces of " << piece;
 			std::fclose(in);
 			std::fclose(out);
 			EXPECT_TRUE(same_bytes(std::string(buf, len), reference_listing(data.substr(0, limit))))
@@ -118,11 +120,11 @@ TEST(ListingFaultTest, WriteErrorMidwayIsReported)
 		failing_sink sink{limit, {}};
 		std::FILE *out = open_failing_sink(sink);
 		ASSERT_TRUE(in && out);
-		int r = write_listing(in, out);
-		if (std::fclose(out) != 0)
-			r |= LISTING_WRITE_FAILED;
+		const listing_report r = write_listing(in, out);
+		const bool closed = std::fclose(out) == 0;
 		std::fclose(in);
-		EXPECT_EQ(r, LISTING_WRITE_FAILED) << limit;
+		EXPECT_EQ(r.read, 0) << limit;
+		EXPECT_TRUE(r.write != 0 || !closed) << limit;
 		EXPECT_TRUE(same_bytes(sink.data, reference_listing(data).substr(0, limit))) << limit;
 	}
 }

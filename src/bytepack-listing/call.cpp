@@ -2,8 +2,9 @@
 #include "bytepack-listing/call.h"
 
 #include <cstdio>
-#include <cstring>
 
+#include "bytepack-listing/report.h"
+#include "core/problems.h"
 #include "core/streams.h"
 #include "format/declaration.h"
 
@@ -29,26 +30,11 @@ static const char help[] =
 	"  -h, --help      print this help and exit\n"
 	"  --version       print the version and exit\n";
 
-std::string shown(const std::string &text)
-{
-	std::string s;
-	for (const char ch : text) {
-		const unsigned char c = static_cast<unsigned char>(ch);
-		if (c < 0x20 || c == 0x7f) {
-			char esc[5];
-			std::snprintf(esc, sizeof esc, "\\x%02x", c);
-			s += esc;
-		} else {
-			s += ch;
-		}
-	}
-	return s;
-}
-
 // What is wrong with a call, in one line, then how to call.
 static call wrong(const std::string &what)
 {
-	std::fprintf(stderr, "bytepack-listing: %s\n%sTry 'bytepack-listing --help'.\n", what.c_str(), usage);
+	say(stderr, what);
+	std::fprintf(stderr, "%sTry 'bytepack-listing --help'.\n", usage);
 	return CALL_WRONG;
 }
 
@@ -101,11 +87,11 @@ call read_call(const std::vector<std::string> &args, listing_options &options, s
 			if (options.declare)
 				return wrong("option '--declare' given twice");
 			if (const char *fault = declaration_fault(declaration))
-				return wrong("--declare '" + shown(declaration) + "': " + fault);
+				return wrong("--declare " + quoted(declaration) + ": " + fault);
 			options.declare = true;
 			options.declaration = declaration;
 		} else
-			return wrong("unknown option '" + a + "'");
+			return wrong("unknown option " + quoted(a));
 	}
 	if (options.declare && options.form.line.bare)
 		return wrong("--bare and --declare cannot be given together");
@@ -115,7 +101,7 @@ call read_call(const std::vector<std::string> &args, listing_options &options, s
 	if (names.size() == 1)
 		return wrong("missing OUTPUT");
 	if (names.size() > 2)
-		return wrong("one name too many: '" + names[2] + "'");
+		return wrong("one name too many: " + quoted(names[2]));
 	return CALL_LIST;
 }
 
@@ -126,7 +112,7 @@ static int close_printed(bool stdout_closed)
 	int problem;
 	if (close_standard_output(stdout_closed, problem))
 		return 0;
-	std::fprintf(stderr, "bytepack-listing: cannot write standard output: %s\n", std::strerror(problem));
+	say(stderr, std::string("cannot write standard output: ") + problem_text(problem));
 	return 1;
 }
 

@@ -36,11 +36,6 @@ call read_call(const std::vector<std::string> &args, listing_options &options, s
 int print_help(bool stdout_closed);
 int print_version(bool stdout_closed);
 
-// A name or a text as it can stand in one line of a message: control
-// bytes as \xhh, everything else as it is, so that a path can be found in
-// a build log.
-std::string shown(const std::string &text);
-
 // True when the name is "-", which stands for standard input or output.
 inline bool names_standard_stream(const file_name &name)
 {

@@ -1,132 +1,30 @@
-// The listing's output: standard output, in place, the pending file, or
-// the output made by this run, through the states of output.h.
+// The listing's output: the choice of way, and each way's commit.
 #include "bytepack-listing/output.h"
 
 #include <cerrno>
+#include <vector>
 
 #include "bytepack-listing/call.h"
-#include "bytepack-listing/pending_name.h"
-#include "core/identity.h"
-#include "core/lock.h"
+#include "bytepack-listing/output_settings.h"
 #include "core/streams.h"
+#include "core/writer.h"
 #include "platform/files.h"
-#include "platform/signals.h"
 
-// True when the entry `last` of the output's folder is, now, the file
-// `file` (a snapshot of an open file), as itself.
-static bool entry_leads_to(const listing_output &out, const std::string &last, const file_facts &file)
+// As the dialogue writes its output, with every check of its open.
+static bool open_in_place(listing_output &out, const input_file &input, int &problem)
 {
-	return same_file(facts_of_entry(out.folder, last, false), file);
-}
-
-enum stale_state {
-	STALE_NONE,    // nothing is there
-	STALE_REMOVED, // a killed run's pending file was, and is gone
-	STALE_HELD,    // a running listing holds it
-	STALE_KEPT     // something else is there, or what it is cannot be told: left alone
-};
-
-// Only a regular file of this user's own goes (no folder, no link, no
-// file with other names, nothing else), not the input by any way of
-// naming it, held by no running listing. A run locks its pending file
-// just after creating it, so the lock tells whether one holds it; between
-// the two the file may go all the same, and that run sees its name gone
-// and takes another.
-static stale_state remove_stale(const listing_output &out, const input_file &input)
-{
-	std::FILE *f = open_entry(out.folder, out.pending);
-	if (!f)
-		return errno == ENOENT ? STALE_NONE : STALE_KEPT;
-	stale_state state = STALE_KEPT;
-	file_facts facts;
-	if (facts_of(f, facts) && facts.kind == KIND_REGULAR && facts.users_own && facts.links == 1 &&
-	    !may_be_input(f, facts, input)) {
-		const lock_result lock = lock_file(f);
-		if (lock == LOCK_HELD)
-			state = STALE_HELD;
-		else if (lock == LOCK_TAKEN && entry_leads_to(out, out.pending, facts) &&
-			 remove_entry(f, out.folder, out.pending))
-			state = STALE_REMOVED;
-	}
-	std::fclose(f);
-	return state;
-}
-
-// Created with the ending signals held off until the cleanup knows it: no
-// signal finds it made but unknown, nor known but another's. False, with
-// errno (EAGAIN: its name went before it was locked, or leads elsewhere).
-static bool create_locked(listing_output &out, const std::string &last)
-{
-	out.pending = last;
-	hold_signals();
-	out.stream = create_new_file(out.folder, out.pending);
-	if (out.stream)
-		remove_at_signal(out.stream, out.folder, out.pending.c_str());
-	const int e = errno;
-	release_signals();
-	if (!out.stream) {
-		errno = e;
+	out.stream = open_output(out.name, input, problem);
+	if (!out.stream)
 		return false;
-	}
-	file_facts opened;
-	// Between the create and the lock another run may take the file for
-	// a killed run's and remove it: then the name leads to it no more.
-	if (facts_of(out.stream, opened) && lock_against_other_runs(out.stream, opened) &&
-	    entry_leads_to(out, out.pending, opened)) {
-		unbuffer(out.stream);
-		return true;
-	}
-	forget_at_signal();
-	std::fclose(out.stream);
-	out.stream = nullptr;
-	errno = EAGAIN;
-	return false;
+	out.way = OUTPUT_IN_PLACE;
+	return true;
 }
 
-enum pending_start {
-	PENDING_STARTED,
-	PENDING_HELD,    // another run making this output holds its own name
-	PENDING_UNUSABLE // its own name holds something else, or keeps being taken
-};
-
-// The output's own pending name, a stale file there removed first.
-static pending_start start_own_pending(listing_output &out, const input_file &input, int &problem)
+static void let_go_of_checked(listing_output &out)
 {
-	const std::string own = pending_name(out.last, "");
-	for (int attempt = 0; attempt < 3; ++attempt) {
-		out.pending = own;
-		switch (remove_stale(out, input)) {
-		case STALE_HELD:
-			problem = PROBLEM_HELD;
-			return PENDING_HELD;
-		case STALE_KEPT:
-			return PENDING_UNUSABLE;
-		case STALE_NONE:
-		case STALE_REMOVED:
-			break;
-		}
-		if (create_locked(out, own))
-			return PENDING_STARTED;
-		problem = errno;
-		// Another run making this output took the name meanwhile (it
-		// holds it, or is about to), or took this one's for a stale one.
-		if (errno != EEXIST && errno != EAGAIN)
-			return PENDING_UNUSABLE;
-	}
-	return PENDING_UNUSABLE;
-}
-
-// For an output that exists, whose lock keeps other runs off.
-static bool start_unique_pending(listing_output &out, int &problem)
-{
-	for (int attempt = 0; attempt < 16; ++attempt) {
-		if (create_locked(out, pending_name(out.last, unique_tag(attempt))))
-			return true;
-		if (errno != EEXIST && errno != EAGAIN)
-			break;
-	}
-	problem = errno;
-	return false;
+	if (out.checked)
+		std::fclose(out.checked);
+	out.checked = nullptr;
 }
 
 // A mount point (a file bind-mounted over the output) cannot be replaced,
@@ -140,41 +38,22 @@ static bool can_be_replaced(const listing_output &out, const file_facts &folder)
 	return !folder.sticky || folder.owned || placed.owned;
 }
 
-// As the dialogue writes its output, with its last guard.
-static bool open_in_place(listing_output &out, const input_file &input, int &problem)
+// The pending file at the output's own pending name, else at a unique
+// one; it opens to no one else before it has the output's settings.
+static bool start_replacing(listing_output &out, const input_file &input, int &problem)
 {
-	out.stream = open_output(out.name, input, problem);
-	if (!out.stream)
+	pending_file &pf = out.pending;
+	const pending_start start = create_own_pending_file(pf, out.folder, out.last, input, true, problem);
+	if (start == PENDING_HELD)
 		return false;
-	out.way = OUTPUT_IN_PLACE;
-	if (!input_went(input))
+	if (start != PENDING_STARTED && !create_unique_pending_file(pf, out.folder, out.last, input, true, problem))
+		return false;
+	if (give_output_settings(pf.stream, out.checked))
 		return true;
-	problem = PROBLEM_MAY_BE_INPUT;
+	problem = errno;
+	roll_back_pending_file(pf);
+	pf = pending_file{};
 	return false;
-}
-
-static void let_go_of_replaced(listing_output &out)
-{
-	if (out.replaced)
-		std::fclose(out.replaced);
-	out.replaced = nullptr;
-}
-
-// The pending file removed while its name still leads to it, and
-// forgotten, with the signals held off between: a signal never finds it
-// left, nor its name another's. The output made by this run goes the same
-// way; where its folder lets nothing go (append-only), it is emptied.
-static void remove_own_file(listing_output &out)
-{
-	hold_signals();
-	file_facts opened;
-	if (facts_of(out.stream, opened) && entry_leads_to(out, out.pending, opened) &&
-	    !remove_entry(out.stream, out.folder, out.pending) && out.way == OUTPUT_MADE)
-		truncate_to_empty(out.stream);
-	forget_at_signal();
-	std::fclose(out.stream);
-	out.stream = nullptr;
-	release_signals();
 }
 
 // An existing regular output, checked and locked. Replaced where a rename
@@ -182,82 +61,68 @@ static void remove_own_file(listing_output &out)
 static bool open_replacing(listing_output &out, const file_facts &folder, const input_file &input, int &problem)
 {
 	file_facts facts;
-	out.replaced = open_replaced(out.name, input, facts, problem);
-	if (!out.replaced)
+	out.checked = open_replaced(out.name, input, facts, problem);
+	if (!out.checked)
 		return false;
 	if (facts.links == 1 && can_be_replaced(out, folder)) {
-		const pending_start start = start_own_pending(out, input, problem);
-		if (start == PENDING_HELD) {
-			let_go_of_replaced(out);
-			return false;
+		if (start_replacing(out, input, problem)) {
+			out.way = OUTPUT_PENDING;
+			out.stream = out.pending.stream;
+			return true;
 		}
-		if (start == PENDING_STARTED || start_unique_pending(out, problem)) {
-			out.way = OUTPUT_REPLACED;
-			if (take_over_settings(out.stream, out.replaced))
-				return true;
-			remove_own_file(out);
-			out.way = OUTPUT_NONE;
+		if (problem == PROBLEM_HELD) {
+			let_go_of_checked(out);
+			return false;
 		}
 	}
 	// A lock is held per open: this one goes before the output is opened
 	// again.
-	let_go_of_replaced(out);
+	let_go_of_checked(out);
 	return open_in_place(out, input, problem);
-}
-
-// The missing output made exclusively, as a pending file is.
-static bool make_output(listing_output &out, int &problem)
-{
-	if (!create_locked(out, out.last)) {
-		problem = errno;
-		return false;
-	}
-	out.way = OUTPUT_MADE;
-	return true;
 }
 
 // A missing output: the pending file, or the output itself where no
 // pending file can keep a second run off.
 static bool open_new(listing_output &out, const file_facts &folder, const input_file &input, int &problem)
 {
-	if (!folder.append_only) {
-		switch (start_own_pending(out, input, problem)) {
-		case PENDING_STARTED:
-			out.way = OUTPUT_REPLACED;
-			return true;
-		case PENDING_HELD:
-			return false;
-		case PENDING_UNUSABLE:
-			break;
-		}
-	}
-	return make_output(out, problem);
+	pending_file &pf = out.pending;
+	const pending_start start = folder.append_only
+					    ? PENDING_UNUSABLE
+					    : create_own_pending_file(pf, out.folder, out.last, input, false, problem);
+	if (start == PENDING_HELD ||
+	    (start == PENDING_UNUSABLE && !create_pending_output(pf, out.folder, out.last, problem)))
+		return false;
+	out.way = OUTPUT_PENDING;
+	out.stream = pf.stream;
+	return true;
 }
 
-// What the name is, as the dialogue would open it.
+// A name that ends with a separator names a folder, or, where no folder is
+// there, nothing a file could be.
+static int no_file_named(const std::string &folder_path, name_form form)
+{
+	return facts_of_name({folder_path.c_str(), form}, true).kind == KIND_FOLDER ? EISDIR : ENOTDIR;
+}
+
+// What the name is, as the dialogue would open it. A symbolic link is
+// written where it leads, in place, and so refused as the dialogue refuses
+// it where it leads nowhere.
 static bool open_named_output(listing_output &out, const input_file &input, int &problem)
 {
 	std::string folder_path;
 	split_path(out.name.bytes, folder_path, out.last);
 	if (out.last.empty() || out.last == "." || out.last == "..") {
-		problem = EISDIR;
+		problem = out.last.empty() ? no_file_named(folder_path, out.name.form) : EISDIR;
 		return false;
 	}
 	// Only a link needs a second look, at what it leads to.
 	const file_facts entry = facts_of_name(out.name, false);
-	const int looked_at_entry = errno;
 	const file_facts target = entry.kind == KIND_LINK ? facts_of_name(out.name, true) : entry;
-	const int looked = entry.kind == KIND_LINK ? errno : looked_at_entry;
-	if (entry.kind == KIND_LINK && target.kind == KIND_MISSING && looked == ENOENT) {
-		problem = PROBLEM_DANGLING_LINK;
-		return false;
-	}
 	if (target.kind == KIND_FOLDER) {
 		problem = EISDIR;
 		return false;
 	}
-	// A link is followed, and its target written where it stands.
-	if (target.kind != KIND_MISSING && (target.kind != KIND_REGULAR || entry.kind == KIND_LINK))
+	if (entry.kind == KIND_LINK || (target.kind != KIND_MISSING && target.kind != KIND_REGULAR))
 		return open_in_place(out, input, problem);
 	file_facts folder;
 	if (!open_entry_folder(folder_path, out.name.form, out.folder) || !facts_of_folder(out.folder, folder)) {
@@ -297,83 +162,47 @@ bool open_listing_output(listing_output &out, const file_name &name, const input
 	return false;
 }
 
-// The folder held open must still be the one the output's name is in: one
-// moved aside meanwhile holds no output a build would find.
-static bool folder_still_named(const listing_output &out)
+// The file system will not rename here (a FUSE mount without renames,
+// another's sticky folder to a process that may not act as the owner):
+// the reasons of a rename that no retry mends, and that writing in place
+// does not meet.
+static bool rename_refused(int problem)
 {
-	file_facts held;
-	const std::string path = out.folder.path.empty() ? "." : out.folder.path;
-	return facts_of_folder(out.folder, held) && same_file(facts_of_name({path.c_str(), out.name.form}, true), held);
+	return problem == EPERM || problem == EACCES || problem == EXDEV || problem == ENOSYS ||
+	       problem == ENOTSUP || problem == EOPNOTSUPP || problem == EBUSY;
 }
 
-// The written file closed and checked, while a second stream keeps its
-// lock, so that no other run takes the whole file for a killed run's
-// meanwhile, and keeps it the cleanup's; `out.stream` is that stream. The
-// file must still be the one its name leads to, in the folder the
-// output's name is in.
-static bool close_keeping_lock(listing_output &out, file_facts &opened, int &problem)
+// The whole listing, in the pending file, copied into the output written
+// in place, as cp would write it; the pending file then goes.
+static bool write_in_place(listing_output &out, const input_file &input, int &problem)
 {
-	std::FILE *held = duplicate_stream(out.stream);
-	if (!held) {
-		problem = errno;
+	if (!open_in_place(out, input, problem))
 		return false;
-	}
-	hold_signals();
-	remove_at_signal(held, out.folder, out.pending.c_str());
-	release_signals();
-	const bool closed = close_stream(out.stream, problem);
-	out.stream = held;
-	if (!closed)
-		return false;
-	if (!facts_of(held, opened) || opened.removed || !entry_leads_to(out, out.pending, opened) ||
-	    !folder_still_named(out)) {
-		problem = PROBLEM_REMOVED;
-		return false;
-	}
-	return true;
+	const listing_report copied = copy_listing(out.pending.stream, input, out.stream);
+	int closing = 0;
+	const bool closed = close_output(out.stream, out.name, closing);
+	out.stream = nullptr;
+	roll_back_pending_file(out.pending);
+	problem = copied.input_went ? PROBLEM_MAY_BE_INPUT : copied.read ? copied.read : copied.write ? copied.write : closing;
+	return closed && !listing_failed(copied);
 }
 
 // The steps from written to committed; any failure rolls back from there.
-static bool commit_pending(listing_output &out, int &problem)
+static bool commit_pending(listing_output &out, const input_file &input, int &problem)
 {
 	// Windows renames nothing onto a file that is open.
-	let_go_of_replaced(out);
-	file_facts opened;
-	if (!close_keeping_lock(out, opened, problem))
-		return false;
-	hold_signals();
-	const bool renamed = rename_entry(out.stream, out.folder, out.pending, out.last);
-	if (renamed)
-		forget_at_signal();
-	problem = renamed ? 0 : errno;
-	release_signals();
-	if (!renamed)
-		return false;
-	// Its folder detached, or the output renamed away meanwhile: the
-	// listing is nowhere a build would find it.
-	std::fclose(out.stream);
+	let_go_of_checked(out);
 	out.stream = nullptr;
-	if (!name_leads_to(out.name, opened, false))
-		problem = PROBLEM_REMOVED;
-	return problem == 0;
+	if (!close_pending_file(out.pending, problem))
+		return false;
+	if (commit_pending_file(out.pending, out.last, out.name, problem))
+		return true;
+	if (out.pending.state != PENDING_CLOSED || out.pending.is_output || !rename_refused(problem))
+		return false;
+	return write_in_place(out, input, problem);
 }
 
-// Closed where it stands, and checked while it is still the cleanup's: its
-// name is the output's own, in the output's folder.
-static bool commit_made(listing_output &out, int &problem)
-{
-	file_facts opened;
-	if (!close_keeping_lock(out, opened, problem))
-		return false;
-	hold_signals();
-	forget_at_signal();
-	release_signals();
-	std::fclose(out.stream);
-	out.stream = nullptr;
-	return true;
-}
-
-bool commit_listing_output(listing_output &out, int &problem)
+bool commit_listing_output(listing_output &out, const input_file &input, int &problem)
 {
 	bool committed = true;
 	switch (out.way) {
@@ -385,11 +214,8 @@ bool commit_listing_output(listing_output &out, int &problem)
 		committed = close_output(out.stream, out.name, problem);
 		out.stream = nullptr;
 		break;
-	case OUTPUT_REPLACED:
-		committed = commit_pending(out, problem);
-		break;
-	case OUTPUT_MADE:
-		committed = commit_made(out, problem);
+	case OUTPUT_PENDING:
+		committed = commit_pending(out, input, problem);
 		break;
 	case OUTPUT_NONE:
 		break;
@@ -402,11 +228,10 @@ bool commit_listing_output(listing_output &out, int &problem)
 
 void roll_back_listing_output(listing_output &out)
 {
-	let_go_of_replaced(out);
-	if (out.stream && (out.way == OUTPUT_REPLACED || out.way == OUTPUT_MADE))
-		remove_own_file(out);
-	else if (out.stream && out.way == OUTPUT_IN_PLACE)
+	let_go_of_checked(out);
+	if (out.way == OUTPUT_IN_PLACE && out.stream)
 		std::fclose(out.stream);
+	roll_back_pending_file(out.pending);
 	out.stream = nullptr;
 	close_entry_folder(out.folder);
 }

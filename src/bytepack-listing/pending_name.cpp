@@ -34,3 +34,16 @@ std::string unique_tag(int attempt)
 				 std::to_string(reinterpret_cast<std::uintptr_t>(&attempt));
 	return "-" + sha256_hex(seed).substr(0, 8);
 }
+
+bool is_unique_pending_name(const std::string &name, const std::string &last)
+{
+	const std::string model = pending_name(last, unique_tag(0));
+	const std::size_t digits = model.size() - (sizeof PENDING_SUFFIX - 1) - 8;
+	if (name.size() != model.size() || name.compare(0, digits, model, 0, digits) != 0 ||
+	    name.compare(digits + 8, std::string::npos, model, digits + 8, std::string::npos) != 0)
+		return false;
+	for (std::size_t at = digits; at < digits + 8; ++at)
+		if (!((name[at] >= '0' && name[at] <= '9') || (name[at] >= 'a' && name[at] <= 'f')))
+			return false;
+	return true;
+}

@@ -31,4 +31,8 @@ std::string pending_name(const std::string &last, const std::string &tag);
 // the time and the attempt.
 std::string unique_tag(int attempt);
 
+// True when `name` is one of the unique pending names of the output
+// whose last part is `last`: pending_name(last, tag) for some unique_tag.
+bool is_unique_pending_name(const std::string &name, const std::string &last);
+
 #endif

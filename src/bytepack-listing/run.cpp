@@ -7,20 +7,27 @@
 
 #include "bytepack-listing/call.h"
 #include "bytepack-listing/output.h"
+#include "bytepack-listing/report.h"
 #include "core/file_open.h"
 #include "core/problems.h"
 #include "core/streams.h"
 #include "core/writer.h"
 #include "format/declaration.h"
 
-// "cannot read input 'a.bin': ...", "cannot write standard output: ...".
-static void report(std::FILE *errors, const char *what, const char *stream, const file_name &name, int problem)
+// "input 'a.bin'", or the standard stream it stands for.
+static std::string named(const char *what, const char *stream, const file_name &name)
 {
-	if (names_standard_stream(name))
-		std::fprintf(errors, "bytepack-listing: cannot %s: %s\n", stream, problem_text(problem));
-	else
-		std::fprintf(errors, "bytepack-listing: cannot %s '%s': %s\n", what, shown(name.bytes).c_str(),
-			     problem_text(problem));
+	return names_standard_stream(name) ? std::string(stream) : std::string(what) + " " + quoted(name.bytes);
+}
+
+// "cannot read input 'a.bin': ...", "cannot write standard output: ...":
+// `done` is what failed of a named file, `to_stream` of a standard stream.
+static void report(std::FILE *errors, const char *done, const char *what, const char *to_stream,
+		   const file_name &name, int problem)
+{
+	const std::string failed = names_standard_stream(name) ? std::string(to_stream)
+							       : std::string(done) + " " + named(what, "", name);
+	say(errors, "cannot " + failed + ": " + problem_text(problem));
 }
 
 static bool open_listing_input(input_file &in, const file_name &name, closed_streams closed, int &problem)
@@ -39,14 +46,12 @@ struct run_problems {
 // words before its last byte went all the same.
 static void report_odd(std::FILE *errors, const file_name &input, const file_name &output, const run_problems &p)
 {
-	const std::string listed =
-		names_standard_stream(input) ? "standard input" : "input '" + shown(input.bytes) + "'";
-	std::string holder;
+	std::string line = "cannot list " + named("input", "standard input", input) + ": its length is odd (" +
+			   std::to_string(p.odd) + (p.odd == 1 ? " byte)" : " bytes)");
 	if (p.odd_written)
-		holder = names_standard_stream(output) ? "standard output" : "'" + shown(output.bytes) + "'";
-	std::fprintf(errors, "bytepack-listing: cannot list %s: its length is odd (%llu byte%s)%s%s\n", listed.c_str(),
-		     p.odd, p.odd == 1 ? "" : "s", holder.empty() ? "" : "; ",
-		     holder.empty() ? "" : (holder + " holds the words before its last byte").c_str());
+		line += "; " + (names_standard_stream(output) ? std::string("standard output") : quoted(output.bytes)) +
+			" holds the words before its last byte";
+	say(errors, line);
 }
 
 // A declaration's lines around the words, each in one write.
@@ -71,27 +76,30 @@ static bool end_declaration(std::FILE *out, const listing_options &o, unsigned l
 	return write_text(out, tail + declaration_tail(o.form.line), problem);
 }
 
-// Listed, closed, committed: the output is the listing, or as it was.
+// Listed, closed, committed: the output is the listing, or as it was (but
+// on the ways that keep a partial listing).
 static void list_into(input_file &in, listing_output &out, const listing_options &o, run_problems &p)
 {
-	listing_report report;
+	listing_report listed;
 	if (!o.declare || write_text(out.stream, declaration_head(o.declaration, o.form.line), p.write)) {
-		write_listing(in.stream, out.stream, &report, o.form);
-		p.read = report.read;
-		p.write = report.write;
+		listed = list_input(in, out.stream, o.form, out.way == OUTPUT_IN_PLACE);
+		p.read = listed.read;
+		p.write = listed.input_went ? PROBLEM_MAY_BE_INPUT : listed.write;
 	}
+	// An input lost to the output's emptying has changed, and is said to
+	// be the output alone.
 	int problem;
-	if (!close_input(in, problem) && !p.read)
+	if (!close_input(in, problem) && !p.read && !listed.input_went)
 		p.read = problem;
-	if (!p.read && !p.write && o.even && report.bytes % 2) {
-		p.odd = report.bytes;
-		p.odd_written = out.way != OUTPUT_REPLACED;
+	if (!p.read && !p.write && o.even && listed.bytes % 2) {
+		p.odd = listed.bytes;
+		p.odd_written = keeps_partial_listing(out.way);
 	}
 	if (p.read || p.write || p.odd)
 		return;
-	if (o.declare && !end_declaration(out.stream, o, report.bytes, p.write))
+	if (o.declare && !end_declaration(out.stream, o, listed.bytes, p.write))
 		return;
-	if (!commit_listing_output(out, problem))
+	if (!commit_listing_output(out, in, problem))
 		p.write = problem;
 }
 
@@ -121,12 +129,12 @@ int list_file(const file_name &input, const file_name &output, closed_streams cl
 	roll_back_listing_output(out);
 
 	if (p.open_input)
-		report(errors, "open input", "read standard input", input, p.open_input);
+		report(errors, "open", "input", "read standard input", input, p.open_input);
 	if (p.read)
-		report(errors, "read input", "read standard input", input, p.read);
+		report(errors, "read", "input", "read standard input", input, p.read);
 	if (p.odd)
 		report_odd(errors, input, output, p);
 	if (p.write)
-		report(errors, "write output", "write standard output", output, p.write);
+		report(errors, "write", "output", "write standard output", output, p.write);
 	return p.open_input || p.read || p.odd || p.write ? 1 : 0;
 }

@@ -17,18 +17,17 @@ int run_dialogue(std::FILE *console_in, std::FILE *console_out, std::FILE *error
 		return 1;
 	}
 
-	int result = input_went(in) ? LISTING_READ_FAILED : write_listing(in.stream, out);
+	// An input emptied by the output's opening is a failed read.
+	const listing_report listed = list_input(in, out, {}, true);
 	int problem;
-	if (!close_input(in, problem))
-		result |= LISTING_READ_FAILED;
-	if (!close_output(out, out_name, problem))
-		result |= LISTING_WRITE_FAILED;
+	const bool read = close_input(in, problem) && !listed.read && !listed.input_went;
+	const bool written = close_output(out, out_name, problem) && !listed.write;
 
-	if (result & LISTING_READ_FAILED)
+	if (!read)
 		std::fputs("ERROR - Cannot read input file\n", errors);
-	if (result & LISTING_WRITE_FAILED)
+	if (!written)
 		std::fputs("ERROR - Cannot write output file\n", errors);
-	if (result)
+	if (!read || !written)
 		return 1;
 
 	std::fputs("\nByte packing complete", console_out);

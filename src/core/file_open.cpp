@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "core/identity.h"
 #include "core/lock.h"
@@ -109,14 +110,49 @@ static int refusal(std::FILE *f, const input_file &input, bool standard_output, 
 	return 0;
 }
 
-// The output `f` just opened (null when it did not open), unless refused.
-static std::FILE *unless_refused(std::FILE *f, const input_file &input, file_facts &facts, int &problem)
+// A create-open of another's file in a sticky folder that others may write
+// is refused where the system protects such files (Linux's
+// fs.protected_regular), as the dialogue's create-open and cp's are: unless
+// the file is this user's or the folder owner's. Both programs open an
+// existing output without creating it, which the system does not guard,
+// and refuse it here in the same words.
+static bool guarded_in_sticky_folder(const file_name &name, const file_facts &facts)
+{
+	if (facts.kind != KIND_REGULAR || facts.users_own)
+		return false;
+	std::string folder, last;
+	split_path(name.bytes, folder, last);
+	const file_facts held = facts_of_name({folder.empty() ? "." : folder.c_str(), name.form}, true);
+	if (held.kind != KIND_FOLDER || !held.sticky || held.owner == facts.owner ||
+	    !(held.others_may_write || held.group_may_write))
+		return false;
+	const int level = sticky_folder_protection();
+	return (held.others_may_write && level >= 1) || (held.group_may_write && level >= 2);
+}
+
+// Why the open of the output `name` failed: the system's reason, or, where
+// it found the name taken though nothing was there to open, a symbolic
+// link that leads nowhere, which neither program creates a file through.
+static int open_failure(const file_name &name)
+{
+	const int e = errno;
+	if (e == EEXIST && facts_of_name(name, false).kind == KIND_LINK)
+		return PROBLEM_DANGLING_LINK;
+	return e;
+}
+
+// The output `f` just opened as `name` (null when it did not open),
+// unless refused.
+static std::FILE *unless_refused(std::FILE *f, const file_name &name, const input_file &input, file_facts &facts,
+				 int &problem)
 {
 	if (!f) {
-		problem = errno;
+		problem = open_failure(name);
 		return nullptr;
 	}
 	problem = refusal(f, input, false, facts);
+	if (!problem && guarded_in_sticky_folder(name, facts))
+		problem = EACCES;
 	if (!problem)
 		return f;
 	std::fclose(f);
@@ -129,7 +165,7 @@ static std::FILE *unless_refused(std::FILE *f, const input_file &input, file_fac
 std::FILE *open_output(const file_name &name, const input_file &input, int &problem)
 {
 	file_facts facts;
-	std::FILE *f = unless_refused(open_for_writing(name), input, facts, problem);
+	std::FILE *f = unless_refused(open_for_writing(name), name, input, facts, problem);
 	if (f && facts.kind == KIND_REGULAR && !truncate_to_empty(f)) {
 		problem = errno;
 		std::fclose(f);
@@ -142,7 +178,7 @@ std::FILE *open_output(const file_name &name, const input_file &input, int &prob
 
 std::FILE *open_replaced(const file_name &name, const input_file &input, file_facts &facts, int &problem)
 {
-	return unless_refused(open_to_check(name), input, facts, problem);
+	return unless_refused(open_to_check(name), name, input, facts, problem);
 }
 
 bool take_standard_output(const input_file &input, bool closed, int &problem)

@@ -27,7 +27,10 @@ bool open_standard_input(input_file &in, bool closed, int &problem);
 // against another run; null when it does not open, is locked by another
 // run, or may be the already open input (by identity or by its bytes) or
 // the file or pipe behind a standard stream, which is then left untouched;
-// `problem` says which.
+// `problem` says which. A symbolic link that leads nowhere is refused
+// (PROBLEM_DANGLING_LINK), nothing made where it points; so is another's
+// file in a sticky folder where the system guards a create-open of it
+// (EACCES).
 std::FILE *open_output(const file_name &name, const input_file &input, int &problem);
 
 // True when the open file `f`, whose facts are `facts`, is or may be the
@@ -38,7 +41,8 @@ bool may_be_input(std::FILE *f, const file_facts &facts, const input_file &input
 // An existing file that is to be replaced by another, open for the same
 // checks and locked as open_output's output is, but never changed; null,
 // with the reason, where open_output would refuse it (EACCES where it may
-// not be written). `facts` are the open file's own.
+// not be written, or is guarded in its sticky folder). `facts` are the
+// open file's own.
 std::FILE *open_replaced(const file_name &name, const input_file &input, file_facts &facts, int &problem);
 
 // Standard output as the output, for binary writing, checked and locked

@@ -6,14 +6,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "core/file_open.h"
 #include "format/word_format.h"
-
-// Bits of the result; 0 means every line was handed to the output stream
-// (whose fclose, the caller's, still has the last word on a buffered one).
-enum {
-	LISTING_READ_FAILED = 1,
-	LISTING_WRITE_FAILED = 2
-};
 
 // The input block; the output block holds its listing, up to LINE_SIZE / 2
 // (4.5) times as many bytes. 256 KiB measured fastest among 32 KiB to 1 MiB.
@@ -26,18 +20,40 @@ struct listing_form {
 	bool lone_byte = true;
 };
 
-// What a listing met: the system's reasons for a failed read and a failed
-// write (errno values), and how many bytes were read.
+// What a listing met, its one report: the reasons for a failed read and a
+// failed write (problems: errno values, or core/problems.h's), how many
+// bytes were read, and whether the input had lost its bytes by the time
+// the output was emptied (it was that output). All 0 and false: every
+// line was handed to the output stream (whose close, the caller's, still
+// has the last word on a buffered one).
 struct listing_report {
 	int read = 0, write = 0;
 	unsigned long long bytes = 0;
+	bool input_went = false;
 };
+
+inline bool listing_failed(const listing_report &r)
+{
+	return r.read || r.write || r.input_went;
+}
 
 // Reads `in` to its end and writes one line per byte pair to `out`. A read
 // error ends the listing like the end of input does, after the lines of
 // every byte received; a write error ends it at once. Neither stream is
 // opened or closed here. The blocks are the writer's own, in static
 // storage: one call at a time.
-int write_listing(std::FILE *in, std::FILE *out, listing_report *report = nullptr, listing_form form = {});
+listing_report write_listing(std::FILE *in, std::FILE *out, listing_form form = {});
+
+// The listing of the open input into an output that its opening emptied
+// (`emptied`: the dialogue's, one written in place), after the last guard
+// of both programs against emptying the input by a name no check saw
+// through: an input that had bytes when it was opened and has lost them
+// now is not listed at all (`input_went`).
+listing_report list_input(input_file &in, std::FILE *out, listing_form form, bool emptied);
+
+// A listing made already, the whole of `listing` (read by position from
+// its start), copied into an output that its opening emptied, after the
+// same last guard against the input `in` lost.
+listing_report copy_listing(std::FILE *listing, const input_file &in, std::FILE *out);
 
 #endif

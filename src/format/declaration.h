@@ -8,8 +8,9 @@
 #include "format/word_format.h"
 
 // Why `declaration` cannot stand before " = {" on a line of its own, in
-// a few words; null when it can: one line of text, not blank, without
-// '{', '}' or ';'.
+// a few words; null when it can: one line of printable ASCII text (tabs
+// too), not blank, with no '{', '}', ';' or '\\', no comment, no
+// preprocessor line and no string left open (cmake/bytepack-rules.cmake).
 const char *declaration_fault(const std::string &declaration);
 
 // The lines before the words: <stdint.h>, for the types a word table is

@@ -1,14 +1,14 @@
 // Folder entries as each system makes, renames and removes them
 // (posix/entries.cpp, windows/entries.cpp): the folder of an output held
 // open, a file created where no entry is, an entry opened as itself, a
-// second stream on an open file, a rename over another entry, a removal,
-// and what a replaced file's own settings become. Nothing here decides
-// which.
+// second stream on an open file, a rename over another entry, a removal.
+// Nothing here decides which.
 #ifndef BYTEPACK_PLATFORM_ENTRIES_H
 #define BYTEPACK_PLATFORM_ENTRIES_H
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "platform/file_name.h"
 #include "platform/files.h"
@@ -24,6 +24,12 @@ struct entry_folder {
 	int fd = -1;
 };
 
+// The folder's name as the system takes it: "." for the current one.
+inline std::string folder_name(const entry_folder &folder)
+{
+	return folder.path.empty() ? "." : folder.path;
+}
+
 // Opens the folder `path` (its separator kept, "" for the current one);
 // false, with errno, where it does not open. close_entry_folder is safe
 // on one that did not open, and twice.
@@ -38,11 +44,14 @@ bool facts_of_folder(const entry_folder &folder, file_facts &facts);
 // where it leads nowhere.
 file_facts facts_of_entry(const entry_folder &folder, const std::string &last, bool follow_link);
 
-// Creates `last` in `folder` (mode 0666 less the umask) for binary reading
-// and writing, never an existing entry nor through a symbolic link; null,
-// with errno (EEXIST when the name is taken). On Windows it shares no
-// deletion: while it is open no other process can remove or rename it.
-std::FILE *create_new_file(const entry_folder &folder, const std::string &last);
+// Creates `last` in `folder` for binary reading and writing, never an
+// existing entry nor through a symbolic link; null, with errno (EEXIST
+// when the name is taken). On POSIX its permissions are those of a file
+// the dialogue creates (0666 less the umask), or, `owner_only`, no more
+// than its owner's: no other user can open it until it is given more. On
+// Windows it shares no deletion: while it is open no other process can
+// remove or rename it.
+std::FILE *create_new_file(const entry_folder &folder, const std::string &last, bool owner_only);
 
 // Opens what `last` is itself, for reading, never through a symbolic link
 // and never waiting, so that it can be looked at, locked and removed;
@@ -51,6 +60,10 @@ std::FILE *create_new_file(const entry_folder &folder, const std::string &last);
 // removal, it is opened to be looked at and locked alone, and its removal
 // fails.
 std::FILE *open_entry(const entry_folder &folder, const std::string &last);
+
+// The names of the entries of `folder` (but "." and ".."), into `names`;
+// false (errno) when they cannot be read.
+bool entry_names(const entry_folder &folder, std::vector<std::string> &names);
 
 // A second stream on the open file `f`, sharing its lock: it keeps the
 // lock after `f` is closed. Null (errno) when none can be made.
@@ -66,12 +79,5 @@ bool rename_entry(std::FILE *f, const entry_folder &folder, const std::string &f
 // through `f` itself, once its last handle is closed. False (errno) when
 // it fails.
 bool remove_entry(std::FILE *f, const entry_folder &folder, const std::string &last);
-
-// Gives the new file `made` what a rename onto `replaced` would otherwise
-// take from the output: its owner and group, its permissions and its
-// extended attributes (on POSIX; Windows keeps nothing here). False
-// (errno) when any of it cannot be given: the output is then better
-// written in place.
-bool take_over_settings(std::FILE *made, std::FILE *replaced);
 
 #endif

@@ -48,6 +48,9 @@ struct file_facts {
 	bool append_only = false; // a folder that takes new entries but lets none be removed or renamed
 	bool owned = true;        // this process's user may act as its owner
 	bool users_own = true;    // its owner is this process's user itself
+	unsigned long long owner = 0; // the owner's number, where told
+	bool group_may_write = false;  // its group, and everyone else, may write it (POSIX)
+	bool others_may_write = false;
 };
 
 // What the system tells of the open stream `f`; false (errno says why)
@@ -68,18 +71,20 @@ bool facts_of_standard_stream(int which, file_facts &facts);
 // a folder, where the system refuses to open one).
 std::FILE *open_for_reading(const file_name &name);
 
-// The named file opened for binary writing, created when missing, neither
-// truncated nor in append mode, so that it is checked before anything of it
-// is lost. A regular file is opened for reading too where that is allowed,
-// so that the checks can read what emptying it would lose; anything else
-// (a FIFO above all, which would be its own reader) for writing alone.
-// Null when it does not open, or is no valid UTF-8 as above.
+// The named file opened for binary writing, neither truncated nor in
+// append mode, so that it is checked before anything of it is lost: an
+// existing one as it is (through a symbolic link), a missing one created
+// only where no entry is, never through a link (EEXIST where the name is
+// taken, a link that leads nowhere among them). A regular file is opened
+// for reading too where that is allowed, so that the checks can read what
+// emptying it would lose; anything else (a FIFO above all, which would be
+// its own reader) for writing alone. Null when it does not open, or is no
+// valid UTF-8 as above.
 std::FILE *open_for_writing(const file_name &name);
 
 // An existing file opened to be looked at, for reading and writing, or for
 // writing alone where reading is not allowed, but never created, changed
-// or waited on; null (EACCES) where it may not be written, as open_for_
-// writing would refuse it.
+// or waited on; null (EACCES) where it may not be written.
 std::FILE *open_to_check(const file_name &name);
 
 enum lock_result {
@@ -103,6 +108,12 @@ bool read_at(std::FILE *f, unsigned char *buf, std::size_t n, long long offset);
 
 // Truncates the regular file `f`, open for writing, to length zero.
 bool truncate_to_empty(std::FILE *f);
+
+// What the system refuses of a create-open of an existing file that is
+// neither this user's nor its folder's owner's, in a sticky folder (Linux's
+// fs.protected_regular): 0 nothing, 1 where others may write the folder,
+// 2 where its group may too.
+int sticky_folder_protection();
 
 // Standard input or output for binary bytes: on Windows out of the C
 // runtime's text mode.

@@ -5,18 +5,25 @@
 #define BYTEPACK_PLATFORM_SIGNALS_H
 
 #include <cstdio>
+#include <vector>
 
 #include "platform/entries.h"
+
+// The signals that end a run by default and can be caught, but for the
+// faults, which only a fault of the program's own raises, and the write
+// signals, which are ignored: on POSIX an interrupt, a termination, a
+// hang-up, a quit, the alarms and timers, the CPU limit, the user's
+// signals, a poll, a power failure and every real-time one. None on
+// Windows, whose Ctrl+C, Ctrl+Break and closed console are no signals.
+std::vector<int> ending_signals();
 
 // A reader that leaves a pipe, or a file-size limit, would otherwise kill
 // the process mid-listing without a word where the system signals them;
 // ignored, they become the failed writes that the run reports.
 void ignore_write_signals();
 
-// Holds off every signal that ends a run by default and can be caught (on
-// POSIX an interrupt, a termination, a hang-up, a quit, the alarms and
-// timers, the user's signals and the real-time ones; on Windows Ctrl+C,
-// Ctrl+Break and a closed console) until release_signals(), so that what
+// Holds off the ending signals (on Windows Ctrl+C, Ctrl+Break and a closed
+// console) until release_signals(), so that what
 // the run does meanwhile is done whole before one ends it; the first call
 // installs the cleanup below, once for the run. A signal the run was
 // started to ignore (nohup) stays ignored.

@@ -42,8 +42,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	listing_form form;
 	form.line = f.form;
 	form.lone_byte = !even;
-	listing_report report;
-	if (write_listing(in, out, &report, form) != 0 || report.bytes != size)
+	const listing_report report = write_listing(in, out, form);
+	if (listing_failed(report) || report.bytes != size)
 		abort();
 	std::fclose(in);
 	std::fclose(out);

@@ -31,16 +31,11 @@ static file_kind kind_of_mode(mode_t mode)
 	return KIND_OTHER;
 }
 
-static uid_t this_user()
-{
-	static const uid_t user = geteuid();
-	return user;
-}
-
-// The run's user, or root, who may act as any owner.
+// The run's user, or one who may act as any owner (root, with CAP_FOWNER
+// on Linux); asked only for another's file.
 static bool owned_by_this_user(uid_t owner)
 {
-	return owner == this_user() || this_user() == 0;
+	return owner == this_user() || may_act_as_any_owner();
 }
 
 // (macOS names the times st_mtimespec and st_ctimespec; CMake finds which.)
@@ -70,6 +65,9 @@ static file_facts facts_of_stat(const struct stat &st)
 	f.sticky = f.kind == KIND_FOLDER && (st.st_mode & S_ISVTX);
 	f.owned = owned_by_this_user(st.st_uid);
 	f.users_own = st.st_uid == this_user();
+	f.owner = static_cast<unsigned long long>(st.st_uid);
+	f.group_may_write = (st.st_mode & S_IWGRP) != 0;
+	f.others_may_write = (st.st_mode & S_IWOTH) != 0;
 	return f;
 }
 
@@ -143,10 +141,10 @@ std::FILE *open_for_reading(const file_name &name)
 // A name swapped for a FIFO between the look and the open would open at
 // once for reading and writing, its own reader: that open never waits
 // (O_NONBLOCK), and what turns out to be no regular file is opened again
-// for writing alone. An existing file is opened without O_CREAT, which a
-// sticky folder may refuse for another user's file that it lets be written.
-// A missing one is made only where no entry is (O_EXCL), so that no
-// symbolic link leading nowhere makes a file wherever it points.
+// for writing alone. An existing file is opened without O_CREAT: what a
+// sticky folder refuses of that is decided above. A missing one is made
+// only where no entry is (O_EXCL), so that no symbolic link leading
+// nowhere makes a file wherever it points.
 std::FILE *open_for_writing(const file_name &name)
 {
 	struct stat st;
@@ -163,8 +161,6 @@ std::FILE *open_for_writing(const file_name &name)
 	}
 	if (fd < 0 && !(errno == EEXIST && !exists))
 		fd = open(name.bytes, O_WRONLY | flags, 0666);
-	if (fd < 0 && errno == EEXIST && !exists && lstat(name.bytes, &st) == 0 && S_ISLNK(st.st_mode))
-		errno = ELOOP;
 	return stream_on(fd);
 }
 
@@ -237,6 +233,22 @@ bool read_at(std::FILE *f, unsigned char *buf, std::size_t n, long long offset)
 bool truncate_to_empty(std::FILE *f)
 {
 	return ftruncate(fileno(f), 0) == 0;
+}
+
+// Read where it is asked, which is seldom: a file neither the user's nor
+// its folder's owner's, in a sticky folder.
+int sticky_folder_protection()
+{
+#ifdef __linux__
+	const int fd = open("/proc/sys/fs/protected_regular", O_RDONLY | O_CLOEXEC);
+	char level[8] = {};
+	const ssize_t got = fd >= 0 ? read(fd, level, sizeof level - 1) : -1;
+	if (fd >= 0)
+		close(fd);
+	return got > 0 && level[0] >= '0' && level[0] <= '9' ? level[0] - '0' : 0;
+#else
+	return 0;
+#endif
 }
 
 // Text and binary are one on POSIX.

@@ -11,10 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-// What ends a run by default and may be caught, but for the faults, which
-// only a fault of the program's own raises, and the write signals, which
-// are ignored.
-static std::vector<int> ending_signals()
+std::vector<int> ending_signals()
 {
 	std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
 				    SIGXCPU, SIGVTALRM, SIGPROF};

@@ -18,7 +18,7 @@ bool open_entry_folder(const std::string &path, name_form form, entry_folder &fo
 {
 	folder.path = path;
 	folder.form = form;
-	const std::string named = path.empty() ? "." : path;
+	const std::string named = folder_name(folder);
 	if (facts_of_name({named.c_str(), form}, true).kind == KIND_FOLDER)
 		return true;
 	if (errno == 0)
@@ -32,7 +32,7 @@ void close_entry_folder(entry_folder &)
 
 bool facts_of_folder(const entry_folder &folder, file_facts &facts)
 {
-	const std::string named = folder.path.empty() ? "." : folder.path;
+	const std::string named = folder_name(folder);
 	facts = facts_of_name({named.c_str(), folder.form}, true);
 	return facts.kind != KIND_MISSING;
 }
@@ -44,7 +44,7 @@ file_facts facts_of_entry(const entry_folder &folder, const std::string &last, b
 }
 
 // Shared for reading and writing but never for deleting.
-std::FILE *create_new_file(const entry_folder &folder, const std::string &last)
+std::FILE *create_new_file(const entry_folder &folder, const std::string &last, bool)
 {
 	const std::string named = folder.path + last;
 	const file_name name{named.c_str(), folder.form};
@@ -76,6 +76,41 @@ std::FILE *open_entry(const entry_folder &folder, const std::string &last)
 		return nullptr;
 	}
 	return stream_on_handle(h, _O_RDONLY, "rb");
+}
+
+// In the folder's own form: ANSI names as they are, UTF-8 ones by the
+// wide calls.
+bool entry_names(const entry_folder &folder, std::vector<std::string> &names)
+{
+	const std::string pattern = folder.path + "*";
+	HANDLE h;
+	if (folder.form == NAME_NATIVE_BYTES) {
+		WIN32_FIND_DATAA found;
+		h = FindFirstFileA(pattern.c_str(), &found);
+		if (h != INVALID_HANDLE_VALUE)
+			do
+				names.push_back(found.cFileName);
+			while (FindNextFileA(h, &found));
+	} else {
+		std::wstring wide;
+		if (!wide_path({pattern.c_str(), NAME_UTF8}, wide))
+			return false;
+		WIN32_FIND_DATAW found;
+		h = FindFirstFileW(wide.c_str(), &found);
+		if (h != INVALID_HANDLE_VALUE)
+			do
+				names.push_back(utf8_of(found.cFileName));
+			while (FindNextFileW(h, &found));
+	}
+	if (h == INVALID_HANDLE_VALUE) {
+		errno = errno_of(GetLastError());
+		return false;
+	}
+	const bool read_all = GetLastError() == ERROR_NO_MORE_FILES;
+	FindClose(h);
+	for (auto at = names.begin(); at != names.end();)
+		at = *at == "." || *at == ".." ? names.erase(at) : at + 1;
+	return read_all;
 }
 
 std::FILE *duplicate_stream(std::FILE *f)
@@ -121,11 +156,4 @@ bool remove_entry(std::FILE *f, const entry_folder &, const std::string &)
 		return true;
 	errno = errno_of(GetLastError());
 	return false;
-}
-
-// A new file takes its folder's inherited access; nothing of the old
-// one's is carried over here.
-bool take_over_settings(std::FILE *, std::FILE *)
-{
-	return true;
 }

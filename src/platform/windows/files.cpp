@@ -156,13 +156,16 @@ static int open_named(const file_name &name, int flags)
 
 // For reading too, so that the checks can read what emptying would lose;
 // for writing alone where reading is not allowed, or a device (CON) takes
-// one direction only.
+// one direction only. An existing file is opened as it is; a missing one
+// is created only where no entry is (_O_EXCL), so that a symbolic link
+// that leads nowhere makes no file where it points.
 std::FILE *open_for_writing(const file_name &name)
 {
-	const int flags = _O_CREAT | _O_BINARY;
-	int fd = open_named(name, _O_RDWR | flags);
-	if (fd < 0)
-		fd = open_named(name, _O_WRONLY | flags);
+	int fd = open_named(name, _O_RDWR | _O_BINARY);
+	if (fd < 0 && errno != ENOENT)
+		fd = open_named(name, _O_WRONLY | _O_BINARY);
+	if (fd < 0 && errno == ENOENT)
+		fd = open_named(name, _O_RDWR | _O_BINARY | _O_CREAT | _O_EXCL);
 	return stream_on_descriptor(fd, "wb");
 }
 
@@ -219,6 +222,12 @@ bool read_at(std::FILE *f, unsigned char *buf, std::size_t n, long long offset)
 bool truncate_to_empty(std::FILE *f)
 {
 	return _chsize_s(_fileno(f), 0) == 0;
+}
+
+// Windows keeps no sticky folders.
+int sticky_folder_protection()
+{
+	return 0;
 }
 
 void set_binary(std::FILE *f)

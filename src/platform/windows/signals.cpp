@@ -21,6 +21,11 @@ static BOOL WINAPI remove_and_end(DWORD)
 	return FALSE; // the default handler ends the process, closing the file
 }
 
+std::vector<int> ending_signals()
+{
+	return {};
+}
+
 void ignore_write_signals()
 {
 }
