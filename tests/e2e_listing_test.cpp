@@ -180,6 +180,11 @@ TEST_F(E2eListingTest, FailuresSayWhatAndWhyInOneLine)
 		 "No such file or directory", nullptr},
 		{"a full device", {"in.bin", "/dev/full"}, "write output '/dev/full'", "No space left on device",
 		 "/dev/full"},
+		{"a file named as a folder", {"in.bin", "out.txt/"}, "write output 'out.txt/'", "Not a directory",
+		 nullptr},
+		{"a missing folder named as one", {"in.bin", "nodir/"}, "write output 'nodir/'", "Not a directory",
+		 nullptr},
+		{"a folder", {"in.bin", "sub/"}, "write output 'sub/'", "Is a directory", nullptr},
 	};
 	std::string missing;
 	for (const auto &c : cases) {
@@ -574,6 +579,24 @@ TEST_F(E2eListingTest, TheCallItself)
 		 wrong_call("--declare '': it must not be empty")},
 		{"a blank declaration", {"--declare", " \t ", "in.bin", "out.txt"}, 2, "",
 		 wrong_call("--declare ' \\x09 ': it must not be empty")},
+		{"a declaration ending in a comment", {"--declare", "const uint16_t t[] // the table", "in.bin", "out.txt"},
+		 2, "", wrong_call("--declare 'const uint16_t t[] // the table': it must hold no comment ('//' or '/*')")},
+		{"a declaration opening a comment", {"--declare", "const uint16_t t[] /* the table", "in.bin", "out.txt"},
+		 2, "", wrong_call("--declare 'const uint16_t t[] /* the table': it must hold no comment ('//' or '/*')")},
+		{"a preprocessor line", {"--declare", "#pragma once", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare '#pragma once': it must be no preprocessor line ('#' first)")},
+		{"a declaration ending in a backslash", {"--declare", "const uint16_t t[] \\", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare 'const uint16_t t[] \\': it must hold no '\\'")},
+		{"a declaration of other bytes than ASCII", {"--declare", "const uint16_t t\xc3\xa9[]", "in.bin", "out.txt"},
+		 2, "", wrong_call("--declare 'const uint16_t t\xc3\xa9[]': it must be ASCII text")},
+		{"a declaration with a string left open",
+		 {"--declare", "__attribute__((section(\".tables))) const uint16_t t[]", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare '__attribute__((section(\".tables))) const uint16_t t[]': it must close every "
+			    "string it opens")},
+		{"an unknown option with a line end and an escape", {"-x\n\x1b[2J", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("unknown option '-x\\x0a\\x1b[2J'")},
+		{"one name too many with an escape", {"in.bin", "a.txt", "b\x1b[1m.txt"}, 2, "",
+		 wrong_call("one name too many: 'b\\x1b[1m.txt'")},
 		{"--version", {"--version"}, 0, "bytepack-listing " BYTEPACK_VERSION "\n", ""},
 	};
 	for (const auto &c : cases) {

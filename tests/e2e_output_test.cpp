@@ -4,7 +4,10 @@
 // at every path the system takes; its pending file its own, found by what
 // it is, gone at every ending signal; two runs into one output kept apart
 // by nothing but each other.
+#include <cerrno>
 #include <chrono>
+#include <cstdint>
+#include <cstring>
 #include <map>
 #include <csignal>
 #include <string>
@@ -237,6 +240,134 @@ TEST_F(E2eOutputTest, AReplacedOutputKeepsWhatCpKeeps)
 		expect_listed(list({"in.bin", "sub/out.txt"}), "sub/out.txt");
 		c.check(work / "sub");
 	}
+	if (!skipped.empty())
+		GTEST_SKIP() << "not tried" << skipped;
+}
+
+// A POSIX access list as the system keeps it in an extended attribute:
+// version 2, then each entry's tag, permissions and id, in the order of
+// their tags. The owner's, a named user's, the group's, the mask and the
+// others' entries.
+std::string access_list(unsigned owner, unsigned user_id, unsigned user, unsigned group, unsigned mask,
+			unsigned others)
+{
+	std::string bytes;
+	auto put = [&bytes](std::uint32_t v, int size) {
+		for (int i = 0; i < size; ++i)
+			bytes += static_cast<char>(v >> (8 * i) & 0xff);
+	};
+	const std::uint32_t none = 0xffffffff;
+	put(2, 4);
+	const std::uint32_t entries[][3] = {
+		{0x01, owner, none}, {0x02, user, user_id}, {0x04, group, none}, {0x10, mask, none}, {0x20, others, none}};
+	for (const auto &e : entries) {
+		put(e[0], 2);
+		put(e[1], 2);
+		put(e[2], 4);
+	}
+	return bytes;
+}
+
+// A program file's capabilities as the system keeps them: revision 2, the
+// permitted and inheritable sets of two words each; here CAP_NET_RAW.
+std::string net_raw_capability()
+{
+	const std::uint32_t words[] = {0x02000000, 1u << 13, 0, 0, 0};
+	return std::string(reinterpret_cast<const char *>(words), sizeof words);
+}
+
+// The access of a replaced output is its own, exactly: in a folder whose
+// default access list would let another user read a new file, the pending
+// file's inherited list goes, and the output's permissions and lack of a
+// list stay, so that the user who could not read it still cannot.
+TEST_F(E2eOutputTest, AReplacedOutputKeepsItsOwnAccessExactly)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "a Windows program sees no POSIX access list";
+	fs::create_directory(work / "sub");
+	const fs::path out = work / "sub" / "out.txt";
+	write_file(out, "an old listing");
+	fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+	const std::string inherited = access_list(7, NOBODY, 4, 5, 7, 5);
+	if (setxattr((work / "sub").c_str(), "system.posix_acl_default", inherited.data(), inherited.size(), 0) != 0)
+		GTEST_SKIP() << "this file system takes no default access list: " << std::strerror(errno);
+	expect_listed(list({"in.bin", "sub/out.txt"}), "sub/out.txt");
+	EXPECT_LT(getxattr(out.c_str(), "system.posix_acl_access", nullptr, 0), 0);
+	EXPECT_EQ(errno, ENODATA);
+	EXPECT_EQ(fs::status(out).permissions() & fs::perms::all,
+		  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+struct dropped_case {
+	const char *what;
+	// Gives the output what a write drops; false (and why) where the
+	// machine cannot.
+	bool (*make)(const fs::path &out, std::string &why);
+	// Whether it is gone.
+	void (*check)(const fs::path &out);
+	bool as_nobody;
+};
+
+// What a write to the output drops, a listing drops too, as cp's
+// truncate-and-write does for the same caller, on either way and whatever
+// the input's length: the capabilities of a program file, for everyone;
+// the set-user-ID bit, for a user who may not keep it.
+TEST_F(E2eOutputTest, WhatAWriteDropsAListingDrops)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "a Windows program sees no capability or set-ID bit";
+	fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+	const dropped_case cases[] = {
+		{"a program file's capabilities, by root", [](const fs::path &out, std::string &why) {
+			 const std::string capability = net_raw_capability();
+			 if (setxattr(out.c_str(), "security.capability", capability.data(), capability.size(), 0) == 0)
+				 return true;
+			 why = std::string("this file system takes no capability: ") + std::strerror(errno);
+			 return false;
+		 }, [](const fs::path &out) {
+			 EXPECT_LT(getxattr(out.c_str(), "security.capability", nullptr, 0), 0);
+		 }, false},
+		{"the set-user-ID bit of a user's own file, by that user", [](const fs::path &out, std::string &why) {
+			 why = "cannot give the file to nobody";
+			 if (chown(out.c_str(), NOBODY, NOBODY) != 0 || chown(out.parent_path().c_str(), NOBODY, NOBODY) != 0)
+				 return false;
+			 fs::permissions(out, fs::perms::set_uid | fs::perms::owner_all | fs::perms::group_read |
+						      fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+			 return true;
+		 }, [](const fs::path &out) {
+			 EXPECT_EQ(fs::status(out).permissions() & (fs::perms::all | fs::perms::set_uid),
+				   fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+					   fs::perms::others_read | fs::perms::others_exec);
+		 }, true},
+	};
+	std::string skipped;
+	for (const auto &c : cases)
+		for (const bool in_place : {false, true})
+			for (const bool empty : {false, true}) {
+				const std::string what = std::string(c.what) + (in_place ? ", in place" : ", renamed onto") +
+							 (empty ? ", an empty input" : "");
+				if (!fresh_folder_for(what.c_str(), NEEDS_ROOT, c.as_nobody, skipped))
+					continue;
+				SCOPED_TRACE(what);
+				const fs::path out = work / "sub" / "out.txt";
+				write_file(out, "an old listing");
+				write_file(work / "sub" / "in.bin", empty ? "" : data);
+				std::string why;
+				if (!c.make(out, why)) {
+					skipped += "; " + what + ": " + why;
+					continue;
+				}
+				// Another name of the file keeps it from any rename.
+				if (in_place)
+					fs::create_hard_link(out, work / "sub" / "other.txt");
+				run_options opt;
+				opt.as_nobody = c.as_nobody;
+				const run_result r = list({"sub/in.bin", "sub/out.txt"}, opt);
+				EXPECT_EQ(r.status, 0);
+				EXPECT_EQ(r.err, "");
+				EXPECT_TRUE(same_bytes(read_file(out), reference_listing(empty ? "" : data)));
+				c.check(out);
+			}
 	if (!skipped.empty())
 		GTEST_SKIP() << "not tried" << skipped;
 }
@@ -585,6 +716,45 @@ struct fault_case {
 	machine_need need;
 };
 
+// Where the system guards another user's file in a sticky folder that
+// others may write against a create-open (fs.protected_regular, read
+// through the fault shim, never changed on the machine), both programs
+// refuse it as that open is refused, and keep it: root's listing never
+// lands in a file another user planted in /tmp. The folder's owner's file
+// is no such file.
+TEST_F(E2eOutputTest, AFileGuardedInAStickyFolderIsRefused)
+{
+#ifndef BYTEPACK_FAULTS
+	GTEST_SKIP() << "no way to put faults into the program here (Linux's loader, natively)";
+#else
+	const std::string why = lacks(NEEDS_ROOT, false);
+	if (!why.empty())
+		GTEST_SKIP() << why;
+	if (testing_windows_build())
+		GTEST_SKIP() << "Windows keeps no sticky folder";
+	fs::create_directory(work / "tmp");
+	fs::permissions(work / "tmp", fs::perms::all | fs::perms::sticky_bit);
+	write_file(work / "tmp" / "out.txt", "planted");
+	fs::permissions(work / "tmp" / "out.txt", fs::perms::all & ~(fs::perms::owner_exec | fs::perms::group_exec |
+								       fs::perms::others_exec));
+	ASSERT_EQ(chown((work / "tmp" / "out.txt").c_str(), NOBODY, NOBODY), 0);
+	run_options guarded;
+	guarded.environment = {"LD_PRELOAD=" BYTEPACK_FAULTS, "BYTEPACK_FAULT=protected-regular"};
+	const auto before = tree();
+	expect_failed(list({"in.bin", "tmp/out.txt"}, guarded), "write output 'tmp/out.txt'", "Permission denied",
+		      before);
+
+	const run_result r = run("in.bin tmp/out.txt out.txt\n", guarded);
+	expect_complete(r, IN + OUT + ERR + OUT);
+	EXPECT_EQ(read_file(work / "tmp" / "out.txt"), "planted");
+	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), reference_listing(data)));
+
+	SCOPED_TRACE("the folder's owner's file");
+	ASSERT_EQ(chown((work / "tmp").c_str(), NOBODY, NOBODY), 0);
+	expect_listed(list({"in.bin", "tmp/out.txt"}, guarded), "tmp/out.txt");
+#endif
+}
+
 // Each fault at the moment that no other test reaches: what stays is the
 // old output or the whole listing, never a pending file nor someone else's
 // file lost, and the status says which.
@@ -618,6 +788,12 @@ TEST_F(E2eOutputTest, AFaultAtEachMomentOfTheOutputIsSeen)
 		{"reads by position interrupted once, then a byte at a time", "short-reads", {"in.bin", "copy.bin"}, 1,
 		 "cannot write output 'copy.bin': it is or may be the input\n", {{"out.txt", "an old listing"}},
 		 NEEDS_NOTHING},
+		{"the pending file's permissions the moment it is made: its owner's alone", "created-mode",
+		 {"in.bin", "out.txt"}, 0, "", {{"out.txt", "=listing"}, {"created-mode", "600"}}, NEEDS_NOTHING},
+		{"a file system that renames nothing: the output written in place", "rename-refused",
+		 {"in.bin", "out.txt"}, 0, "", {{"out.txt", "=listing"}}, NEEDS_NOTHING},
+		{"the same, the output missing", "rename-refused", {"in.bin", "new.txt"}, 0, "",
+		 {{"out.txt", "an old listing"}, {"new.txt", "=listing"}}, NEEDS_NOTHING},
 	};
 	std::string skipped;
 	for (const auto &c : cases) {
@@ -642,6 +818,17 @@ TEST_F(E2eOutputTest, AFaultAtEachMomentOfTheOutputIsSeen)
 			left[name] = bytes == "=listing" ? reference_listing(data) : bytes;
 		expect_tree(work, left);
 	}
+
+	// Written in place, the output is the same file.
+	SCOPED_TRACE("the file written in place where no rename is made");
+	write_file(work / "out.txt", "an old listing");
+	struct stat before, after;
+	ASSERT_EQ(stat((work / "out.txt").c_str(), &before), 0);
+	run_options refused;
+	refused.environment = {"LD_PRELOAD=" BYTEPACK_FAULTS, "BYTEPACK_FAULT=rename-refused"};
+	EXPECT_EQ(list({"in.bin", "out.txt"}, refused).status, 0);
+	ASSERT_EQ(stat((work / "out.txt").c_str(), &after), 0);
+	EXPECT_EQ(before.st_ino, after.st_ino);
 
 	// The dialogue's standard output too: its text all written, its close
 	// failing.

@@ -180,4 +180,21 @@ TEST_F(E2eWordTableTest, AnOddInputWithEvenLeavesTheOutputAsItWas)
 	}
 }
 
+// A missing output that the run makes itself, where its pending name is
+// taken, is rolled back as a pending file is: where the length is known
+// only at the end, the line says nothing of the words, which went with
+// it.
+TEST_F(E2eWordTableTest, AnOddPipeIntoAnOutputTheRunMadeLeavesNothingBehind)
+{
+	use_input(1001, 9);
+	fs::create_directory(work / pending_file_of("new.txt"));
+	const auto before = tree_of(work);
+	const run_result r = list_pipe({"--even", "-", "new.txt"}, data);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.out, "");
+	EXPECT_EQ(r.err, odd_line("standard input", 1001));
+	EXPECT_EQ(tree_of(work), before);
+	EXPECT_FALSE(fs::exists(work / "new.txt"));
+}
+
 } // namespace

@@ -15,6 +15,14 @@
 //   moved-after-rename the output renamed away just after the rename
 //   short-reads        a read by position interrupted once, then one byte
 //                      a read
+//   created-mode       no fault: the pending file's permissions just after
+//                      its create, in octal, put in a file "created-mode"
+//                      beside it
+//   rename-refused     every rename of a pending file refused (EPERM), as
+//                      on a FUSE mount that takes no rename
+//   protected-regular  the system's fs.protected_regular read as 1: another
+//                      user's file in a sticky folder that others may
+//                      write is guarded against a create-open
 // Both widths of each call are defined, whatever the build's offsets and
 // times: the program under test may call either.
 #undef _TIME_BITS
@@ -33,6 +41,7 @@
 #include "rules.h"
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -87,11 +96,61 @@ int open_at(int folder, const char *name, int flags, mode_t mode)
 		pending_name = name;
 		if (fault_is("removed-at-create") && once(removed))
 			unlinkat(folder, name, 0);
+		struct stat st;
+		if (fault_is("created-mode") && fstat(fd, &st) == 0) {
+			char mode[8];
+			const int n = std::snprintf(mode, sizeof mode, "%o", static_cast<unsigned>(st.st_mode & 07777));
+			const int note = static_cast<int>(
+				syscall(SYS_openat, folder, "created-mode", O_WRONLY | O_CREAT | O_TRUNC, 0644));
+			if (note >= 0) {
+				const ssize_t put = write(note, mode, static_cast<std::size_t>(n));
+				(void)put;
+				close(note);
+			}
+		}
 	}
 	return fd;
 }
 
+
+// The one file of the system's that a fault answers in its place.
+int protected_regular()
+{
+	int ends[2];
+	if (pipe(ends) != 0)
+		return -1;
+	const ssize_t put = write(ends[1], "1\n", 2);
+	(void)put;
+	close(ends[1]);
+	return ends[0];
+}
+
+int open_named(const char *name, int flags, mode_t mode)
+{
+	if (fault_is("protected-regular") && std::strcmp(name, "/proc/sys/fs/protected_regular") == 0)
+		return protected_regular();
+	return open_at(AT_FDCWD, name, flags, mode);
+}
+
 } // namespace
+
+extern "C" int open(const char *name, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	const mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+	va_end(args);
+	return open_named(name, flags, mode);
+}
+
+extern "C" int open64(const char *name, int flags, ...)
+{
+	va_list args;
+	va_start(args, flags);
+	const mode_t mode = (flags & O_CREAT) ? static_cast<mode_t>(va_arg(args, int)) : 0;
+	va_end(args);
+	return open_named(name, flags, mode);
+}
 
 extern "C" int openat(int folder, const char *name, int flags, ...)
 {
@@ -199,6 +258,10 @@ extern "C" int __fcntl_time64(int fd, int cmd, ...)
 extern "C" int renameat(int from_folder, const char *from, int to_folder, const char *to)
 {
 	static bool moved = false;
+	if (is_pending(from) && fault_is("rename-refused")) {
+		errno = EPERM;
+		return -1;
+	}
 	const int r = static_cast<int>(syscall(SYS_renameat, from_folder, from, to_folder, to));
 	if (r == 0 && is_pending(from) && fault_is("moved-after-rename") && once(moved)) {
 		const std::string away = std::string(to) + ".moved";

@@ -14,7 +14,7 @@ static bool has_access_list(const file_settings &s)
 // The bits a write by this process would leave of `mode`.
 static unsigned kept_by_a_write(unsigned mode)
 {
-	if (may_keep_set_id())
+	if (!(mode & (MODE_SET_USER_ID | MODE_SET_GROUP_ID)) || may_keep_set_id())
 		return mode;
 	mode &= ~MODE_SET_USER_ID;
 	if ((mode & (MODE_SET_GROUP_ID | MODE_GROUP_EXECUTE)) == (MODE_SET_GROUP_ID | MODE_GROUP_EXECUTE))

@@ -87,9 +87,10 @@ static void list_into(input_file &in, listing_output &out, const listing_options
 		p.write = listed.input_went ? PROBLEM_MAY_BE_INPUT : listed.write;
 	}
 	// An input lost to the output's emptying has changed, and is said to
-	// be the output alone.
-	int problem;
-	if (!close_input(in, problem) && !p.read && !listed.input_went)
+	// be the output alone. It stays open till the commit, which may check
+	// an output against it once more.
+	int problem = 0;
+	if (!input_unchanged(in, problem) && !p.read && !listed.input_went)
 		p.read = problem;
 	if (!p.read && !p.write && o.even && listed.bytes % 2) {
 		p.odd = listed.bytes;
@@ -123,10 +124,11 @@ int list_file(const file_name &input, const file_name &output, closed_streams cl
 	if (open_listing_input(in, input, closed, p.open_input)) {
 		if (!refused_as_odd(in, input, options, p) && open_listing_output(out, output, in, closed.out, p.write))
 			list_into(in, out, options, p);
-		else
-			std::fclose(in.stream);
+		roll_back_listing_output(out);
+		errno = 0;
+		if (std::fclose(in.stream) != 0 && !p.read)
+			p.read = stream_problem();
 	}
-	roll_back_listing_output(out);
 
 	if (p.open_input)
 		report(errors, "open", "input", "read standard input", input, p.open_input);

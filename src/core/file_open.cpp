@@ -208,16 +208,24 @@ bool input_went(const input_file &in)
 // through a shared mapping that leaves the modification time; neither
 // moves for one made before the open, nor within a tick on a file system
 // whose times are whole seconds.
-bool close_input(input_file &in, int &problem)
+bool input_unchanged(const input_file &in, int &problem)
 {
 	const file_facts &was = in.at_open;
 	file_facts now;
-	problem = 0;
 	if (was.kind == KIND_REGULAR &&
 	    (!facts_of(in.stream, now) || now.size != was.size || now.modified_seconds != was.modified_seconds ||
 	     now.modified_nanoseconds != was.modified_nanoseconds || now.changed_seconds != was.changed_seconds ||
-	     now.changed_nanoseconds != was.changed_nanoseconds))
+	     now.changed_nanoseconds != was.changed_nanoseconds)) {
 		problem = PROBLEM_CHANGED;
+		return false;
+	}
+	return true;
+}
+
+bool close_input(input_file &in, int &problem)
+{
+	problem = 0;
+	input_unchanged(in, problem);
 	errno = 0;
 	if (std::fclose(in.stream) != 0 && !problem)
 		problem = stream_problem();

@@ -56,9 +56,13 @@ bool take_standard_output(const input_file &input, bool closed, int &problem);
 // has lost them now that the output is emptied (it was that output).
 bool input_went(const input_file &in);
 
-// Closes the input, read to its end; false when the close failed or a
-// regular input's size, modification time or change time is no longer
-// what it was when it was opened, with the reason in `problem`.
+// True when a regular input, read to its end, is as it was when it was
+// opened: its size, modification time and change time; false, with the
+// reason in `problem` (PROBLEM_CHANGED), when any moved.
+bool input_unchanged(const input_file &in, int &problem);
+
+// Closes the input, read to its end; false when the close failed or the
+// input changed (input_unchanged), with the reason in `problem`.
 bool close_input(input_file &in, int &problem);
 
 // Closes the output; false when anything written to it may not have

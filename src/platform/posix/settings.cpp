@@ -30,8 +30,8 @@ static attribute_kind kind_of(const char *name)
 static bool attributes_of(int fd, std::vector<file_attribute> &attributes)
 {
 	ssize_t size = flistxattr(fd, nullptr, 0);
-	if (size < 0)
-		return errno == ENOTSUP;
+	if (size <= 0)
+		return size == 0 || errno == ENOTSUP;
 	std::vector<char> names(static_cast<std::size_t>(size) + 1);
 	size = flistxattr(fd, names.data(), names.size());
 	if (size < 0)
