@@ -191,7 +191,8 @@ options)
 	# its listing again (the Makefile generators too, which look at no
 	# command line) and leaves the other; an odd blob with EVEN fails the
 	# build with the program's line; an unknown keyword stops configuring,
-	# naming it.
+	# naming it, and so does one output given other options by a second
+	# call.
 	mkdir -p "$src"
 	cat > "$src/show_table.c" <<-'EOF'
 		#include <stdio.h>
@@ -243,6 +244,19 @@ options)
 	declare_options "WIDE" ""
 	if configure_only; then fail "an unknown keyword was taken"; fi
 	log_says "unknown keyword WIDE" || fail "configuring did not name the unknown keyword"
+
+	cat > "$src/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.20)
+		project(consumer LANGUAGES C)
+		find_package(bytepack $version REQUIRED)
+		add_executable(a show_table.c)
+		add_executable(b show_table.c)
+		bytepack_add_listing(a "firmware image.bin" table.h LF)
+		bytepack_add_listing(b "firmware image.bin" table.h BIG_ENDIAN)
+	EOF
+	if configure_only; then fail "one output with two sets of options was configured"; fi
+	log_says "bytepack_add_listing: $bin/table.h is made with other options already" ||
+		fail "configuring did not say that table.h is made with other options"
 	;;
 
 failure)

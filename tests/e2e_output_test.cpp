@@ -16,6 +16,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -167,6 +168,10 @@ TEST_F(E2eOutputTest, TheDialogueRefusesASymbolicLinkThatLeadsNowhere)
 	EXPECT_TRUE(fs::is_symlink(work / "link.txt"));
 }
 
+// Which file holds the listing afterwards: the output's own, written in
+// place, or a new one renamed onto its name.
+enum kept_file { EITHER_FILE, THE_SAME_FILE, A_NEW_FILE };
+
 struct kept_case {
 	const char *what;
 	// Makes sub/out.txt what the row keeps; false (and why) where the
@@ -175,13 +180,48 @@ struct kept_case {
 	// Whether the listing at sub/out.txt kept it.
 	void (*check)(const fs::path &folder);
 	machine_need need;
+	bool as_nobody = false;       // the run is the user nobody's
+	const char *fault = nullptr;  // BYTEPACK_FAULT for the run, as faults.cpp names them
+	kept_file file = EITHER_FILE; // by its inode number before and after
 };
 
+// The identity of the file at `p` (not following a link); 0 where there
+// is none.
+ino_t inode_of(const fs::path &p)
+{
+	struct stat st;
+	return lstat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// Puts BYTEPACK_FAULT=`fault` into a run of the program, through the
+// faults library loaded before the C library; false, and why, where no
+// fault can go into the program under test.
+bool with_fault(run_options &opt, const char *fault, std::string &why)
+{
+#ifdef BYTEPACK_FAULTS
+	if (!testing_windows_build()) {
+		opt.environment = {"LD_PRELOAD=" BYTEPACK_FAULTS, std::string("BYTEPACK_FAULT=") + fault};
+		return true;
+	}
+	why = "the faults go into the C library's calls of a Linux program, which a Windows program does not make";
+#else
+	(void)opt;
+	(void)fault;
+	why = "no way to put faults into the program here (Linux's loader, natively)";
+#endif
+	return false;
+}
+
 // What a rename would take from a replaced output is kept, as cp keeps
-// it: its permissions, never wider; its owner and group; its extended
-// attributes; its other names, which see the new listing too.
+// it: its permissions, never wider, the set-user-ID and set-group-ID bits
+// among them; its owner and group; its extended attributes; its other
+// names, which see the new listing too. Where a new file cannot take
+// them (an owner the run may not give, an attribute refused), the output
+// is written in place, its own file, and keeps them so.
 TEST_F(E2eOutputTest, AReplacedOutputKeepsWhatCpKeeps)
 {
+	// The user nobody's runs reach the folder.
+	fs::permissions(root, fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
 	const kept_case cases[] = {
 		{"permissions narrower than the umask's", [](const fs::path &out, std::string &why) {
 			 why = "Windows has no such permissions: Wine gives a new file its own";
@@ -224,21 +264,85 @@ TEST_F(E2eOutputTest, AReplacedOutputKeepsWhatCpKeeps)
 			 EXPECT_TRUE(fs::equivalent(d / "out.txt", d / "other.txt"));
 			 EXPECT_EQ(read_file(d / "other.txt"), read_file(d / "out.txt"));
 		 }, NEEDS_NOTHING},
+		{"the set-user-ID and set-group-ID bits, replaced by root", [](const fs::path &out, std::string &why) {
+			 why = "Windows has no such permissions: Wine gives a new file its own";
+			 if (testing_windows_build())
+				 return false;
+			 return chmod(out.c_str(), 06750) == 0;
+		 }, [](const fs::path &d) {
+			 struct stat st;
+			 ASSERT_EQ(stat((d / "out.txt").c_str(), &st), 0);
+			 EXPECT_EQ(st.st_mode & 07777, 06750u) << "mode " << std::oct << (st.st_mode & 07777);
+			 EXPECT_EQ(st.st_uid, 0u);
+		 }, NEEDS_ROOT, false, nullptr, A_NEW_FILE},
+		{"root's file of another group, replaced by root", [](const fs::path &out, std::string &why) {
+			 why = "a Windows program gives a new file its folder's inherited access, and Wine the user's";
+			 if (testing_windows_build())
+				 return false;
+			 return chown(out.c_str(), 0, 1234) == 0;
+		 }, [](const fs::path &d) {
+			 struct stat st;
+			 ASSERT_EQ(stat((d / "out.txt").c_str(), &st), 0);
+			 EXPECT_EQ(st.st_uid, 0u);
+			 EXPECT_EQ(st.st_gid, 1234u);
+		 }, NEEDS_ROOT, false, nullptr, A_NEW_FILE},
+		{"an owner the run cannot give, outside a sticky folder", [](const fs::path &out, std::string &) {
+			 fs::permissions(out.parent_path(), fs::perms::all);
+			 fs::permissions(out, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+						      fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+			 return chown(out.c_str(), 1234, 1234) == 0;
+		 }, [](const fs::path &d) {
+			 struct stat st;
+			 ASSERT_EQ(stat((d / "out.txt").c_str(), &st), 0);
+			 EXPECT_EQ(st.st_uid, 1234u);
+			 EXPECT_EQ(st.st_gid, 1234u);
+			 EXPECT_EQ(st.st_mode & 07777, 0666u) << "mode " << std::oct << (st.st_mode & 07777);
+		 }, NEEDS_ROOT, true, nullptr, THE_SAME_FILE},
+		{"extended attributes the new file cannot take", [](const fs::path &out, std::string &why) {
+			 why = "a Windows program sees no extended attribute of Linux's";
+			 if (testing_windows_build())
+				 return false;
+			 if (setxattr(out.c_str(), "user.origin", "radio", 5, 0) == 0 &&
+			     setxattr(out.c_str(), "user.board", "rev-b", 5, 0) == 0)
+				 return true;
+			 why = "this file system takes no extended attribute of the user's";
+			 return false;
+		 }, [](const fs::path &d) {
+			 const std::string out = (d / "out.txt").string();
+			 char value[16] = {};
+			 EXPECT_EQ(getxattr(out.c_str(), "user.origin", value, sizeof value), 5);
+			 EXPECT_STREQ(value, "radio");
+			 char other[16] = {};
+			 EXPECT_EQ(getxattr(out.c_str(), "user.board", other, sizeof other), 5);
+			 EXPECT_STREQ(other, "rev-b");
+		 }, NEEDS_NOTHING, false, "xattr-refused", THE_SAME_FILE},
 	};
 	std::string skipped;
 	for (const auto &c : cases) {
-		if (!fresh_folder_for(c.what, c.need, false, skipped))
+		if (!fresh_folder_for(c.what, c.need, c.as_nobody, skipped))
 			continue;
+		run_options opt;
+		opt.as_nobody = c.as_nobody;
+		std::string why;
+		if (c.fault && !with_fault(opt, c.fault, why)) {
+			skipped += std::string("; ") + c.what + ": " + why;
+			continue;
+		}
 		SCOPED_TRACE(c.what);
 		const fs::path out = work / "sub" / "out.txt";
 		write_file(out, "an old listing");
-		std::string why;
 		if (!c.make(out, why)) {
 			skipped += std::string("; ") + c.what + ": " + why;
 			continue;
 		}
-		expect_listed(list({"in.bin", "sub/out.txt"}), "sub/out.txt");
+		const ino_t before = inode_of(out);
+		expect_listed(list({"in.bin", "sub/out.txt"}, opt), "sub/out.txt");
 		c.check(work / "sub");
+		if (c.file == THE_SAME_FILE) {
+			EXPECT_EQ(inode_of(out), before) << "not written in place";
+		} else if (c.file == A_NEW_FILE) {
+			EXPECT_NE(inode_of(out), before) << "not replaced by a new file";
+		}
 	}
 	if (!skipped.empty())
 		GTEST_SKIP() << "not tried" << skipped;
@@ -622,22 +726,96 @@ TEST_F(E2eOutputTest, LongOutputNamesNeverShareAPendingFile)
 	EXPECT_TRUE(same_bytes(read_file(work / held), reference_listing(data)));
 }
 
-// A lock that another program takes on the output (flock(1), an editor's)
-// is none of a run's: both programs list into it.
+enum lock_kind {
+	WHOLE_FILE_FLOCK, // flock(2), as flock(1) takes it
+	FIRST_BYTE_LOCKF  // a POSIX record lock, lockf(3)'s F_LOCK
+};
+
+// A lock of `kind` on a file, held by a child process of the test's (a
+// record lock belongs to a process, and would go with the test's first
+// close of any descriptor on the file) until it is let go.
+class held_lock {
+public:
+	~held_lock()
+	{
+		let_go();
+	}
+	// True once the child holds it.
+	bool take(const fs::path &file, lock_kind kind)
+	{
+		int ready[2], go[2];
+		if (pipe2(ready, O_CLOEXEC) != 0)
+			return false;
+		if (pipe2(go, O_CLOEXEC) != 0) {
+			close(ready[0]);
+			close(ready[1]);
+			return false;
+		}
+		const std::string path = file.string();
+		pid = fork();
+		if (pid == 0) {
+			close(ready[0]);
+			close(go[1]);
+			const int fd = open(path.c_str(), O_RDWR);
+			const bool locked =
+				fd >= 0 && (kind == WHOLE_FILE_FLOCK ? flock(fd, LOCK_EX) : lockf(fd, F_LOCK, 1)) == 0;
+			char byte = locked ? 'y' : 'n';
+			if (write(ready[1], &byte, 1) == 1 && locked)
+				while (read(go[0], &byte, 1) > 0) {
+				}
+			_exit(0);
+		}
+		close(ready[1]);
+		close(go[0]);
+		release = go[1];
+		char byte = 'n';
+		const bool told = pid > 0 && read(ready[0], &byte, 1) == 1;
+		close(ready[0]);
+		return told && byte == 'y';
+	}
+	// The child lets go of the lock and ends.
+	void let_go()
+	{
+		if (release >= 0)
+			close(release);
+		release = -1;
+		if (pid > 0) {
+			EXPECT_EQ(wait_exit(pid, std::chrono::seconds(60)), 0);
+		}
+		pid = -1;
+	}
+
+private:
+	pid_t pid = -1;
+	int release = -1;
+};
+
+// A lock that another program takes on the output (flock(1)'s, an
+// editor's, a record lock of lockf or fcntl) is none of a run's: both
+// programs list into it.
 TEST_F(E2eOutputTest, AnotherProgramsLockNeverHoldsTheOutputOff)
 {
 	if (testing_windows_build())
 		GTEST_SKIP() << "Wine's locks are its own, not the host's";
-	write_file(work / "out.txt", "an old listing");
-	const int fd = open((work / "out.txt").c_str(), O_RDONLY);
-	ASSERT_GE(fd, 0);
-	ASSERT_EQ(flock(fd, LOCK_EX), 0);
-	expect_listed(list({"in.bin", "out.txt"}), "out.txt");
-	close(fd);
-	const int again = open((work / "out.txt").c_str(), O_RDONLY);
-	ASSERT_EQ(flock(again, LOCK_EX), 0);
-	expect_complete(run("in.bin out.txt\n"), IN + OUT);
-	close(again);
+	const struct {
+		const char *what;
+		lock_kind kind;
+	} cases[] = {
+		{"flock(1)'s lock on the whole file", WHOLE_FILE_FLOCK},
+		{"a record lock (lockf) on its first byte", FIRST_BYTE_LOCKF},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		write_file(work / "out.txt", "an old listing");
+		held_lock lock;
+		ASSERT_TRUE(lock.take(work / "out.txt", c.kind));
+		expect_listed(list({"in.bin", "out.txt"}), "out.txt");
+		lock.let_go();
+		// The listing's file, locked again.
+		held_lock again;
+		ASSERT_TRUE(again.take(work / "out.txt", c.kind));
+		expect_complete(run("in.bin out.txt\n"), IN + OUT);
+	}
 }
 
 // Standard input closed at the start is the null device behind its name,
@@ -711,9 +889,11 @@ struct fault_case {
 	int status;
 	std::string err; // what follows "bytepack-listing: " on standard error
 	// The folder's files afterwards, but for in.bin and copy.bin (a copy
-	// of it), which stay as they were; "=listing" is the listing.
+	// of it, `copy_more` after its bytes), which stay as they were;
+	// "=listing" is the listing.
 	std::map<std::string, std::string> left;
 	machine_need need;
+	std::string copy_more = "";
 };
 
 // Where the system guards another user's file in a sticky folder that
@@ -788,6 +968,9 @@ TEST_F(E2eOutputTest, AFaultAtEachMomentOfTheOutputIsSeen)
 		{"reads by position interrupted once, then a byte at a time", "short-reads", {"in.bin", "copy.bin"}, 1,
 		 "cannot write output 'copy.bin': it is or may be the input\n", {{"out.txt", "an old listing"}},
 		 NEEDS_NOTHING},
+		{"the same, the output a byte longer than the input", "short-reads", {"in.bin", "copy.bin"}, 1,
+		 "cannot write output 'copy.bin': it is or may be the input\n", {{"out.txt", "an old listing"}},
+		 NEEDS_NOTHING, "+"},
 		{"the pending file's permissions the moment it is made: its owner's alone", "created-mode",
 		 {"in.bin", "out.txt"}, 0, "", {{"out.txt", "=listing"}, {"created-mode", "600"}}, NEEDS_NOTHING},
 		{"a file system that renames nothing: the output written in place", "rename-refused",
@@ -806,14 +989,14 @@ TEST_F(E2eOutputTest, AFaultAtEachMomentOfTheOutputIsSeen)
 		fs::remove_all(work);
 		fs::create_directory(work);
 		write_file(work / "in.bin", data);
-		write_file(work / "copy.bin", data);
+		write_file(work / "copy.bin", data + c.copy_more);
 		write_file(work / "out.txt", "an old listing");
 		run_options opt;
 		opt.environment = {"LD_PRELOAD=" BYTEPACK_FAULTS, std::string("BYTEPACK_FAULT=") + c.fault};
 		const run_result r = list(c.args, opt);
 		EXPECT_EQ(r.status, c.status);
 		EXPECT_EQ(r.err, c.err.empty() ? "" : "bytepack-listing: " + c.err);
-		std::map<std::string, std::string> left = {{"in.bin", data}, {"copy.bin", data}};
+		std::map<std::string, std::string> left = {{"in.bin", data}, {"copy.bin", data + c.copy_more}};
 		for (const auto &[name, bytes] : c.left)
 			left[name] = bytes == "=listing" ? reference_listing(data) : bytes;
 		expect_tree(work, left);
@@ -843,6 +1026,199 @@ TEST_F(E2eOutputTest, AFaultAtEachMomentOfTheOutputIsSeen)
 	if (!skipped.empty())
 		GTEST_SKIP() << "not tried" << skipped;
 #endif
+}
+
+// A file of other names at the output's pending name is someone's, never
+// a killed run's: it is kept, a name of the same file as before, and the
+// output is listed all the same, missing or there.
+TEST_F(E2eOutputTest, AnotherNameOfAFileAtThePendingNameIsKept)
+{
+	const std::string pending = pending_file_of("out.txt");
+	for (const bool output_exists : {false, true}) {
+		SCOPED_TRACE(output_exists ? "an existing output" : "a missing output");
+		for (const fs::path name : {"out.txt", "other.txt", pending.c_str()})
+			fs::remove(work / name);
+		if (output_exists)
+			write_file(work / "out.txt", "an old listing");
+		write_file(work / "other.txt", "another program's notes");
+		fs::create_hard_link(work / "other.txt", work / pending);
+		auto expected = tree();
+		expected["out.txt"] = reference_listing(data);
+		expect_listed(list({"in.bin", "out.txt"}), "out.txt", {pending});
+		EXPECT_TRUE(fs::equivalent(work / pending, work / "other.txt"));
+		expect_tree(work, expected);
+	}
+}
+
+// The run's pending file renamed aside while it is written, and another
+// file put at its name: the run commits neither, and fails; the output
+// keeps its old listing, and the other file stays where it was put.
+TEST_F(E2eOutputTest, APendingFileSwappedWhileWrittenIsNeverCommitted)
+{
+	use_input(1 << 20, 35);
+	write_file(work / "out.txt", "an old listing");
+	const std::string pending = pending_file_of("out.txt");
+	fed_input fifo(work / "in.pipe");
+	live_program p;
+	ASSERT_TRUE(start_writing(p, fifo, "out.txt")) << read_file(root / "held" / "stderr");
+	ASSERT_TRUE(fs::is_regular_file(work / pending));
+	fs::rename(work / pending, work / "aside.txt");
+	write_file(work / "other", "another file");
+	fs::rename(work / "other", work / pending);
+	const run_result r = finish_writing(p, fifo);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, console("bytepack-listing: cannot write output 'out.txt': it was removed, replaced or "
+				 "detached while it was written\n"));
+	EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), "an old listing"));
+	EXPECT_EQ(read_file(work / pending), "another file");
+	EXPECT_EQ(files_in(work), (std::set<std::string>{"in.bin", "in.pipe", "out.txt", "aside.txt", pending, STRANGER,
+							 USER_LISTING}));
+}
+
+// True when `name` is a pending name of `output` of the unique kind: its
+// own, a dash and eight hexadecimal digits before the suffix.
+bool unique_pending_of(const std::string &name, const std::string &output)
+{
+	const std::string start = "." + output + "-";
+	const std::size_t digits = 8;
+	if (name.size() != start.size() + digits + PENDING_SUFFIX.size() || name.compare(0, start.size(), start) != 0 ||
+	    name.compare(start.size() + digits, std::string::npos, PENDING_SUFFIX) != 0)
+		return false;
+	return name.find_first_not_of("0123456789abcdef", start.size()) == start.size() + digits;
+}
+
+// A killed run's pending file of a unique name (the output's own pending
+// name being a folder) goes with the next run into that output, as one at
+// its own pending name does; that run replaces the output by a rename.
+TEST_F(E2eOutputTest, AKilledRunsUniquelyNamedPendingFileGoesWithTheNextRun)
+{
+	use_input(1 << 20, 36);
+	write_file(work / "out.txt", "an old listing");
+	const std::string own = pending_file_of("out.txt");
+	fs::create_directory(work / own);
+	fed_input fifo(work / "in.pipe");
+	live_program killed;
+	ASSERT_TRUE(start_writing(killed, fifo, "out.txt")) << read_file(root / "held" / "stderr");
+	ASSERT_TRUE(signal_child(killed.pid, SIGKILL));
+	EXPECT_EQ(finish_program(killed).status, 128 + SIGKILL);
+	fifo.end();
+	fs::remove(work / "in.pipe");
+	std::set<std::string> left;
+	for (const std::string &name : files_in(work))
+		if (unique_pending_of(name, "out.txt"))
+			left.insert(name);
+	ASSERT_EQ(left.size(), 1u) << "the killed run left no file of a unique name, or more than one";
+	const std::string leftover = *left.begin();
+	const ino_t before = inode_of(work / "out.txt");
+	expect_listed(list({"in.bin", "out.txt"}), "out.txt", {own, leftover});
+	EXPECT_FALSE(fs::exists(work / leftover)) << "the killed run's " << leftover << " is still there";
+	EXPECT_NE(inode_of(work / "out.txt"), before) << "not replaced by a new file";
+	EXPECT_TRUE(fs::is_directory(work / own));
+}
+
+// The names that inotify's `fd` saw made or moved into the folder it
+// watches, so far.
+std::vector<std::string> names_made(int fd)
+{
+	std::vector<std::string> names;
+	alignas(inotify_event) char buf[4096];
+	for (ssize_t n; (n = read(fd, buf, sizeof buf)) > 0;)
+		for (ssize_t at = 0; at < n;) {
+			const auto *e = reinterpret_cast<const inotify_event *>(buf + at);
+			names.push_back(e->len ? e->name : "(the folder itself)");
+			at += static_cast<ssize_t>(sizeof(inotify_event) + e->len);
+		}
+	return names;
+}
+
+// Root without CAP_FOWNER is held to a sticky folder's rule as any user
+// is: another user's file there, in a folder of a third user's, may be
+// written but neither replaced nor removed. Its owner could be given to a
+// new file (CAP_CHOWN is kept), and still it is written in place, and
+// nothing is ever made beside it.
+TEST_F(E2eOutputTest, TheStickyFolderRuleHoldsForRootWithoutFowner)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "Wine shows no file's owner: another user's file is the user's own there";
+	if (!lacks(NEEDS_ROOT, false).empty())
+		GTEST_SKIP() << lacks(NEEDS_ROOT, false);
+	const fs::path sub = work / "sub", out = sub / "out.txt";
+	fs::create_directory(sub);
+	write_file(out, "an old listing");
+	ASSERT_EQ(chown(out.c_str(), NOBODY, NOBODY), 0);
+	ASSERT_EQ(chmod(out.c_str(), 0666), 0);
+	ASSERT_EQ(chown(sub.c_str(), 1234, 1234), 0);
+	ASSERT_EQ(chmod(sub.c_str(), 01777), 0);
+	// Probes of the capabilities that the run goes without and keeps.
+	write_file(root / "nobodys", "");
+	ASSERT_EQ(chown((root / "nobodys").c_str(), NOBODY, NOBODY), 0);
+	write_file(root / "roots", "");
+	const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+	ASSERT_GE(watch, 0);
+	ASSERT_GE(inotify_add_watch(watch, sub.c_str(), IN_CREATE | IN_MOVED_TO), 0);
+	const ino_t before = inode_of(out);
+	const int status = run_shell(R"(
+		if command -v setpriv > /dev/null 2>&1; then
+			without_fowner() { setpriv --inh-caps=-fowner --bounding-set=-fowner -- "$@"; }
+		elif command -v capsh > /dev/null 2>&1; then
+			without_fowner() { capsh --drop=cap_fowner -- -c 'exec "$0" "$@"' "$@"; }
+		else
+			exit 77
+		fi
+		without_fowner true 2> /dev/null || exit 78
+		! without_fowner chmod 0600 ../nobodys 2> /dev/null || exit 79
+		without_fowner chown 65534 ../roots 2> /dev/null || exit 80
+		without_fowner "$@" in.bin sub/out.txt > ../out 2> ../err
+	)");
+	const std::vector<std::string> made = names_made(watch);
+	close(watch);
+	if (status == 77)
+		GTEST_SKIP() << "neither setpriv nor capsh is installed (Debian: util-linux, libcap2-bin)";
+	if (status == 78)
+		GTEST_SKIP() << "the capabilities cannot be dropped here";
+	if (status == 79)
+		GTEST_SKIP() << "CAP_FOWNER stays though dropped";
+	if (status == 80)
+		GTEST_SKIP() << "CAP_CHOWN goes with CAP_FOWNER here";
+	EXPECT_EQ(status, 0);
+	EXPECT_EQ(read_file(root / "out"), "");
+	EXPECT_EQ(read_file(root / "err"), "");
+	EXPECT_TRUE(same_bytes(read_file(out), reference_listing(data)));
+	EXPECT_EQ(inode_of(out), before) << "not written in place";
+	EXPECT_EQ(made, std::vector<std::string>{}) << "made beside the output";
+	EXPECT_EQ(files_in(sub), std::set<std::string>{"out.txt"});
+}
+
+// Files of two file systems may share their inode number, size and
+// modification second: an output so like the input, but for the
+// nanoseconds and the bytes, is another file, and is listed into.
+TEST_F(E2eOutputTest, AnOutputOnAnotherFileSystemWithTheInputsNumberIsListed)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "Wine tells one volume serial number for the file systems under one drive, and a "
+				"file's inode number as its ID: two such files are one file to a Windows program";
+	mounts m;
+	if (!m.mount("tmpfs", work / "a", "size=4m") || !m.mount("tmpfs", work / "b", "size=4m"))
+		GTEST_SKIP() << m.why;
+	const fs::path in = work / "a" / "in.bin", out = work / "b" / "out.txt";
+	write_file(in, data);
+	write_file(out, random_bytes(data.size(), 37));
+	if (inode_of(in) != 2 || inode_of(out) != 2)
+		GTEST_SKIP() << "the first files of the two tmpfs mounts are numbered " << inode_of(in) << " and "
+			     << inode_of(out) << ", not both 2";
+	const struct timespec in_time[2] = {{1700000000, 100}, {1700000000, 100}};
+	const struct timespec out_time[2] = {{1700000000, 200}, {1700000000, 200}};
+	ASSERT_EQ(utimensat(AT_FDCWD, in.c_str(), in_time, 0), 0);
+	ASSERT_EQ(utimensat(AT_FDCWD, out.c_str(), out_time, 0), 0);
+	struct stat in_st, out_st;
+	ASSERT_EQ(stat(in.c_str(), &in_st), 0);
+	ASSERT_EQ(stat(out.c_str(), &out_st), 0);
+	ASSERT_NE(in_st.st_dev, out_st.st_dev);
+	ASSERT_EQ(in_st.st_size, out_st.st_size);
+	ASSERT_EQ(in_st.st_mtim.tv_sec, out_st.st_mtim.tv_sec);
+	ASSERT_NE(in_st.st_mtim.tv_nsec, out_st.st_mtim.tv_nsec);
+	expect_listed(list({"a/in.bin", "b/out.txt"}), "b/out.txt");
+	EXPECT_TRUE(same_bytes(read_file(in), data));
 }
 
 } // namespace

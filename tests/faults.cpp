@@ -1,10 +1,13 @@
 // Loaded into the program under test before the C library: the fault
 // named by BYTEPACK_FAULT, the rest of each call left to the system. The
-// first holds for the whole run, each of the others comes once, at one
+// first two hold for the whole run, each of the others comes once, at one
 // moment of the output's life:
 //
 //   no-locks           every lock fails (ENOLCK), as on some network file
 //                      systems
+//   xattr-refused      every extended attribute given to an open file is
+//                      refused (EPERM), as a security module or a file
+//                      system may refuse one that another file holds
 //   planted            another user's file made at the pending name just
 //                      before the run creates it
 //   removed-at-create  the pending file removed just after its create
@@ -43,6 +46,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -268,6 +272,15 @@ extern "C" int renameat(int from_folder, const char *from, int to_folder, const 
 		syscall(SYS_renameat, to_folder, to, to_folder, away.c_str());
 	}
 	return r;
+}
+
+extern "C" int fsetxattr(int fd, const char *name, const void *value, std::size_t size, int flags)
+{
+	if (fault_is("xattr-refused")) {
+		errno = EPERM;
+		return -1;
+	}
+	return static_cast<int>(syscall(SYS_fsetxattr, fd, name, value, size, flags));
 }
 
 static ssize_t read_by_position(int fd, void *buf, std::size_t n, off64_t offset)
