@@ -4,6 +4,7 @@
 // at every path the system takes; its pending file its own, found by what
 // it is, gone at every ending signal; two runs into one output kept apart
 // by nothing but each other.
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -27,6 +28,7 @@
 
 #include "listing_program_test.h"
 #include "mounts.h"
+#include "platform/signals.h"
 
 namespace fs = std::filesystem;
 
@@ -605,10 +607,10 @@ TEST_F(E2eOutputTest, EveryEndingSignalRemovesOnlyTheRunsOwnFile)
 	const struct rlimit no_core = {0, 0};
 	ASSERT_EQ(setrlimit(RLIMIT_CORE, &no_core), 0); // SIGQUIT's and SIGXCPU's
 	use_input(1 << 20, 32);
-	std::vector<int> signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR1, SIGUSR2,
-				    SIGXCPU, SIGVTALRM, SIGPROF, SIGRTMIN};
-#ifndef BYTEPACK_EMULATOR
-	signals.push_back(SIGRTMAX); // qemu-user keeps the host's last ones for itself
+	// The program's own list of them.
+	std::vector<int> signals = ending_signals();
+#ifdef BYTEPACK_EMULATOR
+	signals.erase(std::remove(signals.begin(), signals.end(), SIGRTMAX), signals.end()); // qemu-user's own
 #endif
 	for (const bool taken_over : {false, true})
 		for (const int sig : signals) {
