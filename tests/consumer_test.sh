@@ -257,6 +257,34 @@ options)
 	if configure_only; then fail "one output with two sets of options was configured"; fi
 	log_says "bytepack_add_listing: $bin/table.h is made with other options already" ||
 		fail "configuring did not say that table.h is made with other options"
+
+	# A declaration the program would refuse stops configuring, in the
+	# program's own words, by the rules both read.
+	refused=(
+		"$(printf 'static const uint16_t\vtable[]')|it must be text, without control characters"
+		"const uint16_t table[] // the boot table|it must hold no comment ('//' or '/*')"
+		"#pragma once|it must be no preprocessor line ('#' first)"
+		"const uint16_t table[] \\|it must hold no '\\'"
+		"$(printf 'const uint16_t t\xc3\xa9[]')|it must be ASCII text"
+		"__attribute__((section(\".t))) const uint16_t table[]|it must close every string it opens"
+	)
+	for row in "${refused[@]}"; do
+		decl=${row%|*}
+		words=${row##*|}
+		cat > "$src/CMakeLists.txt" <<-EOF
+			cmake_minimum_required(VERSION 3.20)
+			project(consumer LANGUAGES C)
+			find_package(bytepack $version REQUIRED)
+			add_executable(show_table show_table.c)
+			bytepack_add_listing(show_table "firmware image.bin" table.h DECLARE [==[$decl]==])
+		EOF
+		if configure_only; then fail "the declaration '$decl' was configured"; fi
+		log_says "$words" || fail "configuring did not refuse '$decl' with: $words"
+		if "$prefix/bin/bytepack-listing" --declare "$decl" "$src/firmware image.bin" "$scratch/t.h" 2> "$log"; then
+			fail "the program took the declaration '$decl'"
+		fi
+		log_says "$words" || fail "the program refused '$decl' otherwise: $(cat "$log")"
+	done
 	;;
 
 failure)
