@@ -8,6 +8,7 @@
 #include "core/identity.h"
 #include "core/lock.h"
 #include "core/streams.h"
+#include "platform/entries.h"
 
 // A folder opens on POSIX, and is refused below.
 bool open_input(const file_name &name, input_file &in, int &problem)
@@ -120,9 +121,11 @@ static bool guarded_in_sticky_folder(const file_name &name, const file_facts &fa
 {
 	if (facts.kind != KIND_REGULAR || facts.users_own)
 		return false;
-	std::string folder, last;
-	split_path(name.bytes, folder, last);
-	const file_facts held = facts_of_name({folder.empty() ? "." : folder.c_str(), name.form}, true);
+	entry_folder folder;
+	std::string last;
+	split_path(name.bytes, folder.path, last);
+	const std::string named = folder_name(folder);
+	const file_facts held = facts_of_name({named.c_str(), name.form}, true);
 	if (held.kind != KIND_FOLDER || !held.sticky || held.owner == facts.owner ||
 	    !(held.others_may_write || held.group_may_write))
 		return false;
