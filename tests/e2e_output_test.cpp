@@ -610,7 +610,9 @@ TEST_F(E2eOutputTest, EveryEndingSignalRemovesOnlyTheRunsOwnFile)
 	// The program's own list of them.
 	std::vector<int> signals = ending_signals();
 #ifdef BYTEPACK_EMULATOR
-	signals.erase(std::remove(signals.begin(), signals.end(), SIGRTMAX), signals.end()); // qemu-user's own
+	// qemu-user keeps the host's last two for itself: no guest can send them.
+	signals.erase(std::remove_if(signals.begin(), signals.end(), [](int sig) { return sig >= SIGRTMAX - 1; }),
+		      signals.end());
 #endif
 	for (const bool taken_over : {false, true})
 		for (const int sig : signals) {
