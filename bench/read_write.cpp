@@ -3,7 +3,9 @@
 // each as many bytes of ready listing text as its listing has, with one
 // write, through unbuffered streams, as bytepack does. What bytepack takes
 // beyond this is the formatting. LINE_SIZE is the length of a line of the
-// listing's form: 9 by default, 8, 6 or 5 with bytepack-listing's options.
+// listing's form: 9 by default, 8, 6 or 5 with bytepack-listing's options;
+// or "string" ("string-lf"), the string form's, with its CR LF (LF) line
+// ends: 6 bytes a word and each line's framing.
 //   read_write INPUT OUTPUT [LINE_SIZE]
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +23,14 @@ int main(int argc, char **argv)
 		std::fputs("usage: read_write INPUT OUTPUT [LINE_SIZE]\n", stderr);
 		return 2;
 	}
-	const std::size_t line = argc == 4 ? std::strtoull(argv[3], nullptr, 10) : LINE_SIZE;
+	line_form string;
+	string.string = std::strncmp(argc == 4 ? argv[3] : "", "string", 6) == 0;
+	string.lf = string.string && std::strcmp(argv[3], "string-lf") == 0;
+	const std::size_t line = string.string ? line_size(string)
+				 : argc == 4   ? std::strtoull(argv[3], nullptr, 10)
+					       : LINE_SIZE;
 	if (line < 5 || line > LINE_SIZE) {
-		std::fputs("read_write: a line is 5 to 9 bytes\n", stderr);
+		std::fputs("read_write: a line is 5 to 9 bytes, or the string form's\n", stderr);
 		return 2;
 	}
 	// As many bytes a line as the form's: what they are does not matter.
@@ -38,7 +45,7 @@ int main(int argc, char **argv)
 	std::setvbuf(out, nullptr, _IONBF, 0);
 	for (;;) {
 		const std::size_t got = std::fread(in_block, 1, LISTING_BLOCK, in);
-		const std::size_t len = (got + 1) / 2 * line;
+		const std::size_t len = string.string ? listing_size((got + 1) / 2, string) : (got + 1) / 2 * line;
 		if (len && std::fwrite(out_block, 1, len, out) != len)
 			return 1;
 		if (got < LISTING_BLOCK)

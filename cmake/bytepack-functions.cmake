@@ -106,28 +106,32 @@ function(_bytepack_declaration_fault out declaration)
 endfunction()
 
 # bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF] [BARE]
-#                      [DECLARE <declaration>])
+#                      [DECLARE <declaration> [STRING]])
 # Makes the listing <output> of the binary file <input> at build time,
 # again whenever the input, the program or the options change, before
 # <target> is built, and puts the folder of <output> on <target>'s include
 # path. <input> is relative to the current source folder, <output> to the
 # current binary folder, or either absolute; any length, blanks allowed.
 # The keywords are bytepack-listing's options: --big-endian, --even, --lf,
-# --bare and --declare <declaration>. An <output> made for one target may
+# --bare, --declare <declaration> and --string. An <output> made for one target may
 # be given to others with the same <input> and options.
 function(bytepack_add_listing target input output)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "BIG_ENDIAN;EVEN;LF;BARE" "DECLARE" "")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "BIG_ENDIAN;EVEN;LF;BARE;STRING" "DECLARE" "")
   if(arg_UNPARSED_ARGUMENTS)
     list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
     message(FATAL_ERROR "bytepack_add_listing: unknown keyword ${unknown}; it takes BIG_ENDIAN, EVEN, LF, "
-      "BARE and DECLARE <declaration> after <target> <input> <output>")
+      "BARE, DECLARE <declaration> and STRING after <target> <input> <output>")
+  endif()
+  if(arg_STRING AND NOT DEFINED arg_DECLARE)
+    message(FATAL_ERROR "bytepack_add_listing: STRING needs DECLARE <declaration>, as in "
+      "DECLARE \"const uint16_t table[]\" STRING")
   endif()
   if("DECLARE" IN_LIST arg_KEYWORDS_MISSING_VALUES)
     message(FATAL_ERROR "bytepack_add_listing: DECLARE needs a declaration, as in "
       "DECLARE \"static const uint16_t table[]\"")
   endif()
   set(options "")
-  foreach(keyword IN ITEMS BIG_ENDIAN EVEN LF BARE)
+  foreach(keyword IN ITEMS BIG_ENDIAN EVEN LF BARE STRING)
     if(arg_${keyword})
       string(TOLOWER "--${keyword}" option)
       string(REPLACE "_" "-" option "${option}")

@@ -241,9 +241,28 @@ options)
 	log_says "bytepack-listing: cannot list input '$src/firmware image.bin': its length is odd (4097 bytes)" ||
 		fail "the build log does not say why the odd blob failed"
 
+	# The table as one string literal: the same words.
+	random_input "$src/firmware image.bin" 4094
+	declare_options "STRING" ""
+	configure
+	build || fail "the build of the string form"
+	grep -q '^u"\\x' "$bin/table.h" || fail "table.h holds no string literal"
+	cmp -s <("$bin/show_table") <(words "$src/firmware image.bin") ||
+		fail "show_table does not hold the words of the blob as a string literal"
+
 	declare_options "WIDE" ""
 	if configure_only; then fail "an unknown keyword was taken"; fi
 	log_says "unknown keyword WIDE" || fail "configuring did not name the unknown keyword"
+
+	cat > "$src/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.20)
+		project(consumer LANGUAGES C)
+		find_package(bytepack $version REQUIRED)
+		add_executable(show_table show_table.c)
+		bytepack_add_listing(show_table "firmware image.bin" table.h STRING)
+	EOF
+	if configure_only; then fail "STRING without DECLARE was configured"; fi
+	log_says "STRING needs DECLARE" || fail "configuring did not say that STRING needs DECLARE"
 
 	cat > "$src/CMakeLists.txt" <<-EOF
 		cmake_minimum_required(VERSION 3.20)

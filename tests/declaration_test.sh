@@ -9,6 +9,16 @@
 # CASE big-endian: a table made with --big-endian and compiled for s390x, a
 # big-endian CPU, holds the input's bytes in its object; without the
 # option it does not.
+# CASE string: each table as one string literal (--string) compiles on its
+# own as C11 and C17 (uint16_t and char16_t elements) and as C++11 and
+# C++17 (char16_t) with -Wall -Wextra -Wpedantic -Werror under every
+# compiler here, long literals included; as C it holds exactly the input's
+# words, as C++ its words and the literal's zero; its object's data is the
+# brace form's on this machine and on every cross compiler's target here
+# (aarch64, s390x).
+# CASE placed: the reference's declarations that align a table and put it
+# in a section of its own, compiled, their symbols then so aligned and so
+# placed in the object.
 # Exit status 77: skipped.
 set -euo pipefail
 listing=$1
@@ -94,6 +104,88 @@ big-endian)
 			fi
 		done
 	done
+	;;
+
+string)
+	compilers=()
+	for c in gcc clang g++ clang++; do
+		command -v "$c" > /dev/null && compilers+=("$c")
+	done
+	((${#compilers[@]})) || { echo "skipped: no C or C++ compiler"; exit 77; }
+	# Past the 4095 bytes of C's and the 65536 of C++'s least literal.
+	head -c 140001 /dev/urandom > long.bin
+	for blob in empty one pair five random long; do
+		for ends in "" --lf; do
+			for decl in "const uint16_t table[]" "static const char16_t table[]" "const uint_least16_t table[]"; do
+				"$listing" $ends --declare "$decl" --string -- $blob.bin table.h > log 2>&1 ||
+					fail "listing $blob.bin as a string"
+				for c in "${compilers[@]}"; do
+					case $c in
+					*++) standards=(c++11 c++17) lang=c++ ;;
+					*) standards=(c11 c17) lang=c ;;
+					esac
+					# uint16_t takes no u"" literal in C++.
+					[ $lang = c++ ] && [[ $decl != *char16_t* ]] && continue
+					for std in "${standards[@]}"; do
+						"$c" -x $lang -std=$std -Wall -Wextra -Wpedantic -Werror -c table.h -o table.o > log 2>&1 ||
+							fail "$c -std=$std: $blob.bin ${ends:-(CR LF)} as $decl, a string"
+					done
+				done
+			done
+		done
+		# The data of each object: the brace form's, and in C++ the
+		# literal's zero after it.
+		"$listing" --declare "const uint16_t table[]" -- $blob.bin braces.h > log 2>&1 || fail "listing $blob.bin"
+		"$listing" --declare "const uint16_t table[]" --string -- $blob.bin string.h > log 2>&1 || fail "listing $blob.bin"
+		"$listing" --declare "extern const char16_t table[]" --string -- $blob.bin cxx.h > log 2>&1 ||
+			fail "listing $blob.bin"
+		for target in "" aarch64-linux-gnu- s390x-linux-gnu-; do
+			command -v ${target}gcc > /dev/null && command -v ${target}objcopy > /dev/null || continue
+			${target}gcc -x c -std=c11 -c braces.h -o braces.o > log 2>&1 || fail "${target}gcc: $blob.bin"
+			${target}gcc -x c -std=c11 -c string.h -o string.o > log 2>&1 || fail "${target}gcc: $blob.bin, a string"
+			section_bytes ${target}objcopy braces.o braces.data
+			section_bytes ${target}objcopy string.o string.data
+			cmp -s braces.data string.data || fail "${target:-native }gcc: the string form of $blob.bin holds other data"
+			if command -v ${target}g++ > /dev/null; then
+				${target}g++ -x c++ -std=c++11 -c cxx.h -o cxx.o > log 2>&1 || fail "${target}g++: $blob.bin"
+				section_bytes ${target}objcopy cxx.o cxx.data
+				cmp -s cxx.data <(cat braces.data; [ $blob = empty ] || printf '\0\0') ||
+					fail "${target:-native }g++: the string form of $blob.bin holds other data than its words and a zero"
+			fi
+		done
+	done
+	;;
+
+placed)
+	command -v gcc > /dev/null && command -v readelf > /dev/null || { echo "skipped: needs gcc and readelf"; exit 77; }
+	# A table's section and alignment, from the object's symbols and
+	# sections: "SECTION ALIGNMENT".
+	placement() {
+		local index
+		index=$(readelf -sW "$1" | awk '$8 == "table" { print $7 }')
+		[ -n "$index" ] || fail "no symbol table in $1"
+		readelf -SW "$1" | sed 's/^ *\[ *\([0-9]*\)\]/\1/' | awk -v i="$index" '$1 == i { print $2, $NF }'
+	}
+	printf '\x34\x12\x78\x56' > four.bin
+	while IFS='|' read -r lang decl section alignment; do
+		for form in "" --string; do
+			"$listing" --declare "$decl" $form -- four.bin table.h > log 2>&1 || fail "listing as $decl"
+			compiler=gcc
+			[ "$lang" = c++ ] && compiler=g++
+			command -v $compiler > /dev/null || continue
+			$compiler -x "$lang" -Wall -Wextra -Wpedantic -Werror -c table.h -o table.o > log 2>&1 ||
+				fail "$compiler: $decl ${form:-(braces)}"
+			[ "$(placement table.o)" = "$section $alignment" ] ||
+				fail "$decl ${form:-(braces)}: placed $(placement table.o), not $section $alignment"
+		done
+	done <<-'EOF'
+		c|_Alignas(4) const uint16_t table[]|.rodata|4
+		c++|alignas(4) extern const char16_t table[]|.rodata|4
+		c|__attribute__((aligned(4))) const uint16_t table[]|.rodata|4
+		c|__attribute__((section(".rodata.tables"))) const uint16_t table[]|.rodata.tables|2
+		c|__attribute__((section(".rodata.tables"), aligned(16))) const uint16_t table[]|.rodata.tables|16
+		c|__attribute__((used)) static const uint16_t table[]|.rodata|2
+	EOF
 	;;
 
 *)

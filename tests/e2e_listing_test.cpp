@@ -597,6 +597,8 @@ TEST_F(E2eListingTest, TheCallItself)
 		 wrong_call("unknown option '-x\\x0a\\x1b[2J'")},
 		{"one name too many with an escape", {"in.bin", "a.txt", "b\x1b[1m.txt"}, 2, "",
 		 wrong_call("one name too many: 'b\\x1b[1m.txt'")},
+		{"--string without --declare", {"--string", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("option '--string' needs --declare DECL")},
 		{"--version", {"--version"}, 0, "bytepack-listing " BYTEPACK_VERSION "\n", ""},
 	};
 	for (const auto &c : cases) {
@@ -613,7 +615,8 @@ TEST_F(E2eListingTest, TheCallItself)
 		const run_result help = list({option});
 		EXPECT_EQ(help.status, 0);
 		EXPECT_EQ(help.out.rfind(console(USAGE), 0), 0u);
-		for (const char *listed : {"--big-endian", "--even", "--lf", "--bare", "--declare DECL", "--version"})
+		for (const char *listed :
+		     {"--big-endian", "--even", "--lf", "--bare", "--declare DECL", "--string", "--version"})
 			EXPECT_NE(help.out.find(listed), std::string::npos) << listed;
 	}
 }

@@ -24,6 +24,23 @@ std::string declared(const std::string &words, bool lf)
 	       "#endif" + end + DECLARATION + " = {" + end + (words.empty() ? "0x0000," + end : words) + "};" + end;
 }
 
+// The same as one string literal: its words (an empty literal for none),
+// and, for C, the declaration's bound the number of the words.
+std::string declared_string(const std::string &words, std::size_t count, bool lf)
+{
+	const std::string end = lf ? "\n" : "\r\n";
+	std::string bounded = DECLARATION;
+	bounded.insert(bounded.size() - 1, std::to_string(count));
+	return "#include <stdint.h>" + end + "#if defined(__GNUC__)" + end + "#pragma GCC diagnostic push" + end +
+	       "#pragma GCC diagnostic ignored \"-Woverlength-strings\"" + end + "__attribute__((__unused__))" + end +
+	       "#endif" + end +
+	       (count ? "#if defined(__cplusplus)" + end + DECLARATION + " =" + end + "#else" + end + bounded + " =" +
+				end + "#endif" + end
+		      : DECLARATION + " =" + end) +
+	       (words.empty() ? "u\"\"" + end : words) + ";" + end + "#if defined(__GNUC__)" + end +
+	       "#pragma GCC diagnostic pop" + end + "#endif" + end;
+}
+
 struct option_case {
 	std::vector<std::string> options;
 	reference_form form;
@@ -31,17 +48,19 @@ struct option_case {
 };
 
 // Every combination of the four options of a line and of --even, each
-// also with --declare but where --bare forbids it.
+// also with --declare, and with --declare and --string, but where --bare
+// forbids them.
 std::vector<option_case> every_combination()
 {
 	std::vector<option_case> cases;
 	for (int n = 0; n < 16; ++n)
-		for (const bool declare : {false, true}) {
-			option_case c{{}, {}, declare};
+		for (const int declare : {0, 1, 2}) {
+			option_case c{{}, {}, declare != 0};
 			c.form.big_endian = n & 1;
 			c.form.lf = n & 2;
 			c.form.bare = n & 4;
 			c.form.even = n & 8;
+			c.form.string = declare == 2;
 			if (c.form.bare && declare)
 				continue;
 			static const char *const names[] = {"--big-endian", "--lf", "--bare", "--even"};
@@ -52,6 +71,8 @@ std::vector<option_case> every_combination()
 				c.options.push_back("--declare");
 				c.options.push_back(DECLARATION);
 			}
+			if (c.form.string)
+				c.options.push_back("--string");
 			cases.push_back(c);
 		}
 	return cases;
@@ -100,7 +121,7 @@ protected:
 // An odd input with --even is refused, and no output made.
 TEST_F(E2eWordTableTest, EveryCombinationGivesItsWordsAtEveryLength)
 {
-	const std::size_t lengths[] = {0, 1, 2, 1001, LISTING_BLOCK + 3};
+	const std::size_t lengths[] = {0, 1, 2, 31, 32, 33, 1001, LISTING_BLOCK + 3};
 	for (const std::size_t length : lengths) {
 		use_input(length, static_cast<unsigned>(length) + 7);
 		for (const option_case &c : every_combination()) {
@@ -117,7 +138,10 @@ TEST_F(E2eWordTableTest, EveryCombinationGivesItsWordsAtEveryLength)
 			EXPECT_EQ(r.status, 0);
 			EXPECT_EQ(r.err, "");
 			const std::string words = reference_listing(data, c.form);
-			EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), c.declare ? declared(words, c.form.lf) : words));
+			const std::string expected = c.form.string ? declared_string(words, (length + 1) / 2, c.form.lf)
+						     : c.declare   ? declared(words, c.form.lf)
+								   : words;
+			EXPECT_TRUE(same_bytes(read_file(work / "out.txt"), expected));
 			EXPECT_EQ(files_in(work), (std::set<std::string>{"in.bin", "out.txt"}));
 			fs::remove(work / "out.txt");
 		}
@@ -136,6 +160,40 @@ TEST_F(E2eWordTableTest, OptionsHoldThroughStandardStreams)
 	EXPECT_EQ(r.status, 0);
 	EXPECT_EQ(r.err, "");
 	EXPECT_TRUE(same_bytes(r.out, reference_listing(data, c.form)));
+}
+
+// The string form's C bound is the input's number of words, which only a
+// file's length tells before its words are written: from standard input,
+// or a FIFO, it is refused, unless the declaration gives a bound of its
+// own, which it then keeps as it is.
+TEST_F(E2eWordTableTest, TheStringFormsBoundComesFromTheInputsLength)
+{
+	use_input(40, 5);
+	const run_result piped = list_pipe({"--declare", DECLARATION, "--string", "-", "-"}, data);
+	EXPECT_EQ(piped.status, 2);
+	EXPECT_EQ(piped.out, "");
+	EXPECT_EQ(piped.err.rfind(console("bytepack-listing: --string needs INPUT's length before its words: a file, "
+					  "not standard input, a bound in the declaration, or --depth\n"),
+				  0),
+		  0u)
+		<< piped.err;
+
+	const std::string bounded = "static const uint16_t table[20]";
+	const run_result kept = list_pipe({"--lf", "--declare", bounded, "--string", "-", "-"}, data);
+	EXPECT_EQ(kept.status, 0);
+	EXPECT_EQ(kept.err, "");
+	EXPECT_NE(kept.out.find("\n" + bounded + " =\nu\"\\x"), std::string::npos) << kept.out;
+	EXPECT_EQ(kept.out.find("#if defined(__cplusplus)"), std::string::npos) << kept.out;
+
+	if (testing_windows_build())
+		return;
+	fed_input pipe(work / "in.pipe");
+	const auto before = tree_of(work);
+	const run_result fifo = list({"--declare", DECLARATION, "--string", "in.pipe", "out.txt"});
+	EXPECT_EQ(fifo.status, 1);
+	EXPECT_EQ(fifo.err, "bytepack-listing: cannot list input 'in.pipe': --string needs its length before its "
+			    "words: a regular file, a bound in the declaration, or --depth\n");
+	EXPECT_EQ(tree_of(work), before);
 }
 
 // An odd input with --even leaves the output as it was: an old listing

@@ -23,7 +23,7 @@ template <std::size_t (*groups)(const unsigned char *, std::size_t, char *, line
 char *with_portable_tail(const unsigned char *src, std::size_t words, char *dst, line_form form)
 {
 	const std::size_t done = groups(src, words, dst, form);
-	return format_portable(src + 2 * done, words - done, dst + done * line_size(form), form);
+	return format_portable(src + 2 * done, words - done, dst + listing_size(done, form), form);
 }
 
 // Fastest first; the portable formatter is always there, last.
@@ -45,7 +45,7 @@ inline std::vector<formatter_under_test> usable_formatters()
 	return list;
 }
 
-// The eight forms a line takes, each named for the options that ask for
+// The twenty forms a line takes, each named for the options that ask for
 // it, with the reference's own words for it.
 struct form_under_test {
 	const char *name;
@@ -57,12 +57,19 @@ inline std::vector<form_under_test> every_form()
 {
 	std::vector<form_under_test> forms;
 	static const char *const names[] = {"default", "big_endian", "lf", "big_endian_lf",
-					    "bare", "big_endian_bare", "lf_bare", "big_endian_lf_bare"};
+					    "bare", "big_endian_bare", "lf_bare", "big_endian_lf_bare",
+					    "string", "big_endian_string", "lf_string", "big_endian_lf_string",
+					    "coe", "big_endian_coe", "lf_coe", "big_endian_lf_coe",
+					    "mif", "big_endian_mif", "lf_mif", "big_endian_lf_mif"};
+	static_assert(sizeof names / sizeof names[0] == FORMS, "a name for each form");
 	for (int n = 0; n < FORMS; ++n) {
 		form_under_test f{names[n], {}, {}};
 		f.form.big_endian = f.reference.big_endian = (n & 1) != 0;
 		f.form.lf = f.reference.lf = (n & 2) != 0;
-		f.form.bare = f.reference.bare = (n & 4) != 0;
+		f.form.bare = f.reference.bare = n >> 2 == 1;
+		f.form.string = f.reference.string = n >> 2 == 2;
+		f.form.coe = f.reference.coe = n >> 2 == 3;
+		f.form.mif = f.reference.mif = n >> 2 == 4;
 		forms.push_back(f);
 	}
 	return forms;

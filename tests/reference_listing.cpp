@@ -4,9 +4,15 @@
 
 std::string reference_listing(const std::string &bytes, const reference_form &form)
 {
-	const char *format = form.bare ? (form.lf ? "%.4x\n" : "%.4x\r\n") : (form.lf ? "0x%.4x,\n" : "0x%.4x,\r\n");
+	const char *format = form.string ? "\\x%.4x"
+			     : form.mif  ? "%.4x "
+			     : form.coe  ? (form.lf ? "%.4x,\n" : "%.4x,\r\n")
+			     : form.bare ? (form.lf ? "%.4x\n" : "%.4x\r\n")
+					 : (form.lf ? "0x%.4x,\n" : "0x%.4x,\r\n");
+	const std::string line_end = form.lf ? "\n" : "\r\n";
 	std::string out;
 	char line[16];
+	std::size_t in_row = 0;
 	for (std::size_t i = 0; i < bytes.size(); i += 2) {
 		if (i + 1 == bytes.size() && form.even)
 			break;
@@ -14,7 +20,15 @@ std::string reference_listing(const std::string &bytes, const reference_form &fo
 		const unsigned second = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
 		const unsigned w = form.big_endian ? first << 8 | second : second << 8 | first;
 		std::snprintf(line, sizeof line, format, w);
+		if (form.string && in_row == 0)
+			out += "u\"";
 		out += line;
+		if (form.string && ++in_row == 16) {
+			out += "\"" + line_end;
+			in_row = 0;
+		}
 	}
+	if (form.string && in_row > 0)
+		out += "\"" + line_end;
 	return out;
 }

@@ -10,11 +10,15 @@ struct reference_form {
 	bool big_endian = false; // --big-endian: the first byte of a pair high
 	bool lf = false;         // --lf: LF alone ends a line
 	bool bare = false;       // --bare: "%.4x" alone
+	bool string = false;     // --string: "\\x%.4x", 16 a line between u" and "
+	bool coe = false;        // --coe's words: "%.4x," a line
+	bool mif = false;        // --mif's words: "%.4x " each, no line end
 	bool even = false;       // --even: a lone last byte is left out
 };
 
 // Every pair of bytes as one line, a lone last byte as if a zero byte
-// followed it (unless `form.even`).
+// followed it (unless `form.even`); in the string form, each 16 words as
+// one line of a string literal, the last of those that remain.
 std::string reference_listing(const std::string &bytes, const reference_form &form = {});
 
 #endif

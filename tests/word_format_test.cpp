@@ -1,5 +1,5 @@
 // Every formatter this build holds and this CPU runs gives exactly the
-// bytes of the independent reference listing, in each of the eight forms
+// bytes of the independent reference listing, in each of the twelve forms
 // a line takes.
 #include "format/formatters.h"
 
@@ -29,8 +29,8 @@ TEST(WordFormatTest, LoneByteIsListedAsIfAZeroByteFollowedIt)
 {
 	for (const form_under_test &f : every_form())
 		for (int b = 0; b < 256; ++b) {
-			char line[LINE_SIZE + 1];
-			const std::size_t size = line_size(f.form);
+			char line[32];
+			const std::size_t size = listing_size(1, f.form);
 			ASSERT_EQ(format_lone_byte(static_cast<unsigned char>(b), line, f.form), line + size) << f.name;
 			EXPECT_TRUE(same_bytes(std::string(line, size), reference_listing(std::string(1, char(b)), f.reference)))
 				<< f.name << ", byte " << b;
@@ -47,7 +47,7 @@ TEST(WordFormatTest, PortableIsAlwaysUsableAndTheChoiceGivesTheReference)
 		  formatters.end());
 	const std::string in = random_bytes(2 * 1000, 13);
 	for (const form_under_test &f : every_form()) {
-		std::string out(in.size() / 2 * line_size(f.form), '\0');
+		std::string out(listing_size(in.size() / 2, f.form), '\0');
 		char *end = format_words(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0], f.form);
 		EXPECT_EQ(end, out.data() + out.size()) << f.name;
 		EXPECT_TRUE(same_bytes(out, reference_listing(in, f.reference))) << f.name;
@@ -64,16 +64,16 @@ protected:
 	{
 		return std::get<1>(GetParam());
 	}
-	std::size_t size() const
+	std::size_t size(std::size_t words) const
 	{
-		return line_size(form().form);
+		return listing_size(words, form().form);
 	}
 };
 
 TEST_P(FormatterTest, MatchesTheReferenceForEveryWord)
 {
 	const std::string in = all_words();
-	std::string out(in.size() / 2 * size(), '\0');
+	std::string out(size(in.size() / 2), '\0');
 	char *end = format(reinterpret_cast<const unsigned char *>(in.data()), in.size() / 2, &out[0]);
 	EXPECT_EQ(end, out.data() + out.size());
 	EXPECT_TRUE(same_bytes(out, reference_listing(in, form().reference)));
@@ -88,6 +88,8 @@ TEST_P(FormatterTest, MatchesTheReferenceAtEveryLengthAndOffset)
 	constexpr std::size_t OFFSETS = 32, MAX_WORDS = 140;
 	const std::string pool = random_bytes(OFFSETS + 2 * MAX_WORDS, 11);
 	std::vector<char> space(OFFSETS + MAX_WORDS * LINE_SIZE + OFFSETS);
+	static_assert(listing_size(MAX_WORDS, line_form{false, false, false, true}) <= MAX_WORDS * LINE_SIZE,
+		      "room for the string form too");
 	for (std::size_t from = 0; from < OFFSETS; ++from)
 		for (std::size_t words = 0; words <= MAX_WORDS; ++words) {
 			const std::string expected = reference_listing(pool.substr(from, 2 * words), form().reference);
@@ -96,7 +98,7 @@ TEST_P(FormatterTest, MatchesTheReferenceAtEveryLengthAndOffset)
 				std::fill(space.begin(), space.end(), '#');
 				char *dst = space.data() + to;
 				char *end = format(src, words, dst);
-				ASSERT_EQ(end, dst + words * size()) << words << " words";
+				ASSERT_EQ(end, dst + size(words)) << words << " words";
 				ASSERT_TRUE(same_bytes(std::string(dst, end), expected))
 					<< words << " words from offset " << from << " to offset " << to;
 				ASSERT_EQ(std::count(space.data(), dst, '#'), dst - space.data())

@@ -1,5 +1,6 @@
 /* Two firmware blobs built in as uint16_t arrays, each from the listing
- * bytepack-listing made of it, the radio's in big-endian words; run with
+ * bytepack-listing made of it, the radio's in big-endian words, the boot
+ * blob's a second time as a declaration of one string literal; run with
  * the blobs' paths, it checks every word against the bytes it was made
  * from. */
 #include <stdint.h>
@@ -12,6 +13,8 @@ static const uint16_t boot[] = {
 static const uint16_t radio[] = {
 #include "radio.txt"
 };
+
+#include "boot_string.h"
 
 /* The words of the file at `path` (first byte low, or high where
  * `big_endian`; an odd last byte as if a zero byte followed it) are
@@ -45,6 +48,7 @@ int main(int argc, char **argv)
 		return 2;
 	}
 	ok = same_words(argv[1], boot, sizeof boot / sizeof boot[0], 0);
+	ok = same_words(argv[1], boot_string, sizeof boot_string / sizeof boot_string[0], 0) && ok;
 	ok = same_words(argv[2], radio, sizeof radio / sizeof radio[0], 1) && ok;
 	return ok ? 0 : 1;
 }

@@ -1,7 +1,7 @@
 /* Two firmware blobs built in as uint16_t arrays, each from the listing
- * bytepack-listing made of it, the radio's a whole declaration of its own;
- * run with the blobs' paths, it checks every word against the bytes it
- * was made from. */
+ * bytepack-listing made of it, the radio's a whole declaration of its own,
+ * the boot blob's a second time as one string literal; run with the blobs'
+ * paths, it checks every word against the bytes it was made from. */
 #include <stdint.h>
 #include <stdio.h>
 
@@ -10,6 +10,7 @@ static const uint16_t boot[] = {
 };
 
 #include "radio.h"
+#include "boot_string.h"
 
 /* The words of the file at `path` (first byte low, an odd last byte
  * alone) are `words`, no more and no fewer. */
@@ -42,6 +43,7 @@ int main(int argc, char **argv)
 		return 2;
 	}
 	ok = same_words(argv[1], boot, sizeof boot / sizeof boot[0]);
+	ok = same_words(argv[1], boot_string, sizeof boot_string / sizeof boot_string[0]) && ok;
 	ok = same_words(argv[2], radio, sizeof radio / sizeof radio[0]) && ok;
 	return ok ? 0 : 1;
 }

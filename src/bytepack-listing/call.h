@@ -21,8 +21,16 @@ struct listing_options {
 	listing_form form;       // the lines' form; a lone last byte is left out where `even`
 	bool even = false;       // an input of odd length is refused
 	bool declare = false;    // the listing is the whole declaration `declaration`
+	bool string = false;     // its words one string literal
+	bool mif = false;        // the listing is an Intel Memory Initialization File
+	bool coe = false;        // the listing is a Xilinx coefficient file
+	unsigned long long depth = 0; // the words of the memory filled: the input's, then zero words; 0: the input's
 	std::string declaration;
 };
+
+// The most words of a memory: as many as a file can hold at the longest
+// line, 9 bytes a word, within 2^63 - 1 bytes.
+constexpr unsigned long long DEPTH_MAX = 9223372036854775807ull / 9;
 
 // Reads the arguments after the program's name: options first, in any
 // order, "--" ending them, then INPUT and OUTPUT into `names` ("-" alone

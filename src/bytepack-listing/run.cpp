@@ -13,6 +13,7 @@
 #include "core/streams.h"
 #include "core/writer.h"
 #include "format/declaration.h"
+#include "format/memory_file.h"
 
 // "input 'a.bin'", or the standard stream it stands for.
 static std::string named(const char *what, const char *stream, const file_name &name)
@@ -35,26 +36,51 @@ static bool open_listing_input(input_file &in, const file_name &name, closed_str
 	return names_standard_stream(name) ? open_standard_input(in, closed.in, problem) : open_input(name, in, problem);
 }
 
-// What went wrong with each file, for the report: 0 for nothing.
+// What went wrong with each file, for the report: 0 or empty for nothing.
 struct run_problems {
 	int open_input = 0, read = 0, write = 0;
-	unsigned long long odd = 0; // the length of an input refused for being odd
-	bool odd_written = false;   // the words before its last byte are in the output all the same
+	std::string unlisted; // why the input's words make no such table: its length is odd, say
+	std::string written;  // what the output holds all the same, where a way keeps it
 };
 
-// "cannot list input 'a.bin': its length is odd (7 bytes)", and where the
-// words before its last byte went all the same.
-static void report_odd(std::FILE *errors, const file_name &input, const file_name &output, const run_problems &p)
+static std::string words_text(unsigned long long n)
 {
-	std::string line = "cannot list " + named("input", "standard input", input) + ": its length is odd (" +
-			   std::to_string(p.odd) + (p.odd == 1 ? " byte)" : " bytes)");
-	if (p.odd_written)
-		line += "; " + (names_standard_stream(output) ? std::string("standard output") : quoted(output.bytes)) +
-			" holds the words before its last byte";
-	say(errors, line);
+	return std::to_string(n) + (n == 1 ? " word" : " words");
 }
 
-// A declaration's lines around the words, each in one write.
+// The words of the table: the depth's, else the input's, where its length
+// tells them before they are read (0 where it does not).
+static unsigned long long table_words(const listing_options &o, const input_file &in)
+{
+	if (o.depth)
+		return o.depth;
+	const unsigned long long bytes =
+		in.at_open.kind == KIND_REGULAR ? static_cast<unsigned long long>(in.at_open.size) : 0;
+	return o.even ? bytes / 2 : (bytes + 1) / 2;
+}
+
+// Why an input cannot make the table asked for, where its length alone
+// tells, before anything is opened for the output (which then stays as it
+// was); "" where it can, so far.
+static std::string known_refusal(const input_file &in, const file_name &input, const listing_options &o)
+{
+	const bool sized = !names_standard_stream(input) && in.at_open.kind == KIND_REGULAR;
+	const unsigned long long bytes = sized ? static_cast<unsigned long long>(in.at_open.size) : 0;
+	if (o.even && sized && bytes % 2)
+		return "its length is odd (" + std::to_string(bytes) + (bytes == 1 ? " byte)" : " bytes)");
+	if (in.at_open.kind != KIND_REGULAR && !o.depth && o.string && has_open_bound(o.declaration))
+		return "--string needs its length before its words: a regular file, a bound in the declaration, or "
+		       "--depth";
+	if (in.at_open.kind != KIND_REGULAR && !o.depth && o.mif)
+		return "--mif needs its length before its words: a regular file, or --depth";
+	if (sized && !o.depth && (o.mif || o.coe) && bytes == 0)
+		return "it is empty, and a memory file holds at least one word: give --depth";
+	if (sized && o.depth && (bytes + 1) / 2 > o.depth)
+		return "its " + words_text((bytes + 1) / 2) + " are more than --depth's " + std::to_string(o.depth);
+	return "";
+}
+
+// A text's lines around the words, each in one write.
 static bool write_text(std::FILE *out, const std::string &text, int &problem)
 {
 	errno = 0;
@@ -64,25 +90,79 @@ static bool write_text(std::FILE *out, const std::string &text, int &problem)
 	return false;
 }
 
-// The declaration's end: an empty input's words are one zero word, since
-// an array of no elements is not C.
-static bool end_declaration(std::FILE *out, const listing_options &o, unsigned long long bytes, int &problem)
+// The lines before the words, in each form; the string form's C bound and
+// the MIF's depth are the table's words as the input's length told them,
+// which it must still be at its end.
+static std::string listing_start(const listing_options &o, const input_file &in)
 {
+	if (o.mif)
+		return mif_head(table_words(o, in), o.form.line);
+	if (o.coe)
+		return coe_head(o.form.line);
+	if (!o.declare)
+		return "";
+	if (o.string)
+		return string_declaration_head(o.declaration, table_words(o, in), o.form.line);
+	return declaration_head(o.declaration, o.form.line);
+}
+
+// The lines after them. A declaration of no words holds one zero word,
+// since an array of no elements is not C; a MIF names the words past the
+// input's in one row.
+static std::string listing_end(const listing_options &o, const input_file &in, const listing_report &listed)
+{
+	const bool no_words = listed.words == 0 && o.depth == 0;
+	if (o.mif) {
+		const unsigned long long depth = table_words(o, in);
+		return mif_tail(listed.words < depth ? listed.words : depth, depth, mif_address_digits(depth),
+				o.form.line);
+	}
+	if (!o.declare)
+		return "";
+	if (o.string)
+		return string_declaration_tail(no_words, o.form.line);
 	std::string tail;
-	if (bytes == 0) {
+	if (no_words) {
 		char zero[LINE_SIZE];
 		tail.assign(zero, format_lone_byte(0, zero, o.form.line));
 	}
-	return write_text(out, tail + declaration_tail(o.form.line), problem);
+	return tail + declaration_tail(o.form.line);
+}
+
+// Why the words read make no such table, known only once they are read (a
+// pipe's); "" where they make it.
+static std::string found_refusal(const listing_options &o, const listing_report &listed)
+{
+	if (o.even && listed.bytes % 2)
+		return "its length is odd (" + std::to_string(listed.bytes) + (listed.bytes == 1 ? " byte)" : " bytes)");
+	if (listed.over_depth)
+		return "its " + words_text(listed.words) + " are more than --depth's " + std::to_string(o.depth);
+	if ((o.mif || o.coe) && !o.depth && listed.words == 0)
+		return "it is empty, and a memory file holds at least one word: give --depth";
+	return "";
+}
+
+// What a way that keeps a partial listing holds after a refusal found at
+// the end.
+static std::string held_words(const listing_options &o, const listing_report &listed)
+{
+	if (o.even && listed.bytes % 2)
+		return "the words before its last byte";
+	return listed.over_depth ? "the first " + words_text(o.depth) : "";
 }
 
 // Listed, closed, committed: the output is the listing, or as it was (but
 // on the ways that keep a partial listing).
 static void list_into(input_file &in, listing_output &out, const listing_options &o, run_problems &p)
 {
+	listing_form form = o.form;
+	form.depth = o.depth;
+	if (o.mif)
+		form.address_digits = mif_address_digits(table_words(o, in));
 	listing_report listed;
-	if (!o.declare || write_text(out.stream, declaration_head(o.declaration, o.form.line), p.write)) {
-		listed = list_input(in, out.stream, o.form, out.way == OUTPUT_IN_PLACE);
+	const std::string start = listing_start(o, in);
+	if (start.empty() || write_text(out.stream, start, p.write)) {
+		listed = list_input(in, out.stream, form, out.way == OUTPUT_IN_PLACE);
 		p.read = listed.read;
 		p.write = listed.input_went ? PROBLEM_MAY_BE_INPUT : listed.write;
 	}
@@ -92,27 +172,29 @@ static void list_into(input_file &in, listing_output &out, const listing_options
 	int problem = 0;
 	if (!input_unchanged(in, problem) && !p.read && !listed.input_went)
 		p.read = problem;
-	if (!p.read && !p.write && o.even && listed.bytes % 2) {
-		p.odd = listed.bytes;
-		p.odd_written = keeps_partial_listing(out.way);
+	if (!p.read && !p.write) {
+		p.unlisted = found_refusal(o, listed);
+		if (!p.unlisted.empty() && keeps_partial_listing(out.way))
+			p.written = held_words(o, listed);
 	}
-	if (p.read || p.write || p.odd)
+	if (p.read || p.write || !p.unlisted.empty())
 		return;
-	if (o.declare && !end_declaration(out.stream, o, listed.bytes, p.write))
+	const std::string end = listing_end(o, in, listed);
+	if (!end.empty() && !write_text(out.stream, end, p.write))
 		return;
 	if (!commit_listing_output(out, in, problem))
 		p.write = problem;
 }
 
-// A named regular input tells its length before anything is opened for
-// the output, which then stays as it was; any other input only once it
-// has been read.
-static bool refused_as_odd(const input_file &in, const file_name &input, const listing_options &o, run_problems &p)
+// "cannot list input 'a.bin': its length is odd (7 bytes)", and where the
+// words that were written went all the same.
+static void report_unlisted(std::FILE *errors, const file_name &input, const file_name &output, const run_problems &p)
 {
-	if (!o.even || names_standard_stream(input) || in.at_open.kind != KIND_REGULAR || in.at_open.size % 2 == 0)
-		return false;
-	p.odd = static_cast<unsigned long long>(in.at_open.size);
-	return true;
+	std::string line = "cannot list " + named("input", "standard input", input) + ": " + p.unlisted;
+	if (!p.written.empty())
+		line += "; " + (names_standard_stream(output) ? std::string("standard output") : quoted(output.bytes)) +
+			" holds " + p.written;
+	say(errors, line);
 }
 
 int list_file(const file_name &input, const file_name &output, closed_streams closed, const listing_options &options,
@@ -122,7 +204,8 @@ int list_file(const file_name &input, const file_name &output, closed_streams cl
 	input_file in;
 	listing_output out;
 	if (open_listing_input(in, input, closed, p.open_input)) {
-		if (!refused_as_odd(in, input, options, p) && open_listing_output(out, output, in, closed.out, p.write))
+		p.unlisted = known_refusal(in, input, options);
+		if (p.unlisted.empty() && open_listing_output(out, output, in, closed.out, p.write))
 			list_into(in, out, options, p);
 		roll_back_listing_output(out);
 		errno = 0;
@@ -134,9 +217,9 @@ int list_file(const file_name &input, const file_name &output, closed_streams cl
 		report(errors, "open", "input", "read standard input", input, p.open_input);
 	if (p.read)
 		report(errors, "read", "input", "read standard input", input, p.read);
-	if (p.odd)
-		report_odd(errors, input, output, p);
+	if (!p.unlisted.empty())
+		report_unlisted(errors, input, output, p);
 	if (p.write)
 		report(errors, "write", "output", "write standard output", output, p.write);
-	return p.open_input || p.read || p.odd || p.write ? 1 : 0;
+	return p.open_input || p.read || !p.unlisted.empty() || p.write ? 1 : 0;
 }

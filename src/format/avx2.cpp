@@ -52,9 +52,9 @@ __attribute__((target("avx2"))) inline void store_chunk(const __m256i *d, char *
 		digits = _mm256_alignr_epi8(d[r + 1], d[r], shift);
 	}
 	const __m256i v = _mm256_or_si256(load_both(t.fixed[C]), _mm256_shuffle_epi8(digits, load_both(t.shuffle[C])));
-	_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + CHUNK * C), _mm256_castsi256_si128(v));
-	_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + GROUP_BYTES<Form> + CHUNK * C),
-			 _mm256_extracti128_si256(v, 1));
+	char *at = dst + line_shape<Form>::row_prefix + CHUNK * C;
+	_mm_storeu_si128(reinterpret_cast<__m128i *>(at), _mm256_castsi256_si128(v));
+	_mm_storeu_si128(reinterpret_cast<__m128i *>(at + GROUP_STRIDE<Form>), _mm256_extracti128_si256(v, 1));
 }
 
 template <int Form, int... C>
@@ -72,7 +72,7 @@ __attribute__((target("avx2"))) std::size_t format_form(const unsigned char *src
 					     'c', 'd', 'e', 'f');
 	const __m256i nibble = _mm256_set1_epi8(0x0f);
 	const std::size_t steps = words / (2 * GROUP_WORDS);
-	for (std::size_t s = 0; s < steps; ++s, src += 4 * GROUP_WORDS, dst += 2 * GROUP_BYTES<Form>) {
+	for (std::size_t s = 0; s < steps; ++s, src += 4 * GROUP_WORDS, dst += 2 * GROUP_STRIDE<Form>) {
 		__m256i d[DIGIT_REGS];
 		for (int h = 0; h < 2; ++h) {
 			const __m256i x = load_two(src + 16 * h);
@@ -82,6 +82,8 @@ __attribute__((target("avx2"))) std::size_t format_form(const unsigned char *src
 			d[2 * h + 1] = _mm256_unpackhi_epi8(hi, lo);
 		}
 		store_groups<Form>(d, dst, std::make_integer_sequence<int, GROUP_CHUNKS<Form>>());
+		frame_group<Form>(dst);
+		frame_group<Form>(dst + GROUP_STRIDE<Form>);
 	}
 	return steps * 2 * GROUP_WORDS;
 }

@@ -48,5 +48,5 @@ char *format_words(const unsigned char *src, std::size_t words, char *dst, line_
 	default:
 		break;
 	}
-	return format_portable(src + 2 * done, words - done, dst + done * line_size(form), form);
+	return format_portable(src + 2 * done, words - done, dst + listing_size(done, form), form);
 }

@@ -21,6 +21,27 @@ constexpr int GROUP_BYTES = GROUP_WORDS * line_shape<Form>::size;
 template <int Form>
 constexpr int GROUP_CHUNKS = GROUP_BYTES<Form> / CHUNK;
 
+// A group is one line of the string form: its words' chunks stand after
+// the line's u", and its " and line end after them.
+static_assert(GROUP_WORDS == ROW_WORDS, "a group is one whole line of the string form");
+template <int Form>
+constexpr int GROUP_STRIDE = line_shape<Form>::row_prefix + GROUP_BYTES<Form> + line_shape<Form>::row_suffix;
+
+// Writes the string form's framing around a group at `dst`; nothing in
+// the other forms.
+template <int Form>
+inline void frame_group(char *dst)
+{
+	using shape = line_shape<Form>;
+	if constexpr (shape::row_prefix > 0) {
+		for (int i = 0; i < shape::row_prefix; ++i)
+			dst[i] = shape::prefix_at(i);
+		char *end = dst + shape::row_prefix + GROUP_BYTES<Form>;
+		for (int i = 0; i < shape::row_suffix; ++i)
+			end[i] = shape::suffix_at(i);
+	}
+}
+
 // An index past every 16-byte table, with its top bit set: both a byte
 // shuffle and a table look-up give zero for it.
 constexpr int NO_DIGIT = 0xff;

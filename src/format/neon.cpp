@@ -29,7 +29,7 @@ inline void store_chunk(const uint8x16_t *d, char *dst)
 		digits = vextq_u8(d[r], d[r + 1], shift);
 	}
 	const uint8x16_t v = vorrq_u8(vld1q_u8(t.fixed[C].b), vqtbl1q_u8(digits, vld1q_u8(t.shuffle[C].b)));
-	vst1q_u8(reinterpret_cast<std::uint8_t *>(dst + CHUNK * C), v);
+	vst1q_u8(reinterpret_cast<std::uint8_t *>(dst + line_shape<Form>::row_prefix + CHUNK * C), v);
 }
 
 template <int Form, int... C>
@@ -46,7 +46,7 @@ std::size_t format_form(const unsigned char *src, std::size_t words, char *dst)
 	const uint8x16_t hex = vld1q_u8(hex_digits);
 	const uint8x16_t nibble = vdupq_n_u8(0x0f);
 	const std::size_t groups = words / GROUP_WORDS;
-	for (std::size_t g = 0; g < groups; ++g, src += 2 * GROUP_WORDS, dst += GROUP_BYTES<Form>) {
+	for (std::size_t g = 0; g < groups; ++g, src += 2 * GROUP_WORDS, dst += GROUP_STRIDE<Form>) {
 		uint8x16_t d[DIGIT_REGS];
 		for (int h = 0; h < 2; ++h) {
 			const uint8x16_t x = vld1q_u8(src + 16 * h);
@@ -56,6 +56,7 @@ std::size_t format_form(const unsigned char *src, std::size_t words, char *dst)
 			d[2 * h + 1] = vzip2q_u8(hi, lo);
 		}
 		store_group<Form>(d, dst, std::make_integer_sequence<int, GROUP_CHUNKS<Form>>());
+		frame_group<Form>(dst);
 	}
 	return groups * GROUP_WORDS;
 }

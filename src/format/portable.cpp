@@ -123,7 +123,7 @@ static void put_group(const unsigned char *src, char *dst, std::integer_sequence
 }
 
 template <int Form>
-static char *format_form(const unsigned char *src, std::size_t words, char *dst)
+static char *format_lines(const unsigned char *src, std::size_t words, char *dst)
 {
 	constexpr int size = line_shape<Form>::size;
 	for (; words >= 8; words -= 8, src += 16, dst += 8 * size)
@@ -131,6 +131,28 @@ static char *format_form(const unsigned char *src, std::size_t words, char *dst)
 	for (; words > 0; --words, src += 2)
 		dst = put_line<Form>(src, dst);
 	return dst;
+}
+
+// The string form: each line's words framed, the last line's too.
+template <int Form>
+static char *format_form(const unsigned char *src, std::size_t words, char *dst)
+{
+	using shape = line_shape<Form>;
+	if constexpr (!shape::string) {
+		return format_lines<Form>(src, words, dst);
+	} else {
+		while (words > 0) {
+			const std::size_t row = words < ROW_WORDS ? words : ROW_WORDS;
+			for (int i = 0; i < shape::row_prefix; ++i)
+				*dst++ = shape::prefix_at(i);
+			dst = format_lines<Form>(src, row, dst);
+			for (int i = 0; i < shape::row_suffix; ++i)
+				*dst++ = shape::suffix_at(i);
+			src += 2 * row;
+			words -= row;
+		}
+		return dst;
+	}
 }
 
 char *format_portable(const unsigned char *src, std::size_t words, char *dst, line_form form)

@@ -42,7 +42,7 @@ __attribute__((target("ssse3"))) inline void store_chunk(const __m128i *d, char 
 		digits = _mm_alignr_epi8(d[r + 1], d[r], shift);
 	}
 	const __m128i v = _mm_or_si128(load(t.fixed[C]), _mm_shuffle_epi8(digits, load(t.shuffle[C])));
-	_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + CHUNK * C), v);
+	_mm_storeu_si128(reinterpret_cast<__m128i *>(dst + line_shape<Form>::row_prefix + CHUNK * C), v);
 }
 
 template <int Form, int... C>
@@ -59,7 +59,7 @@ __attribute__((target("ssse3"))) std::size_t format_form(const unsigned char *sr
 					  'a', 'b', 'c', 'd', 'e', 'f');
 	const __m128i nibble = _mm_set1_epi8(0x0f);
 	const std::size_t groups = words / GROUP_WORDS;
-	for (std::size_t g = 0; g < groups; ++g, src += 2 * GROUP_WORDS, dst += GROUP_BYTES<Form>) {
+	for (std::size_t g = 0; g < groups; ++g, src += 2 * GROUP_WORDS, dst += GROUP_STRIDE<Form>) {
 		__m128i d[DIGIT_REGS];
 		for (int h = 0; h < 2; ++h) {
 			const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + 16 * h));
@@ -69,6 +69,7 @@ __attribute__((target("ssse3"))) std::size_t format_form(const unsigned char *sr
 			d[2 * h + 1] = _mm_unpackhi_epi8(hi, lo);
 		}
 		store_group<Form>(d, dst, std::make_integer_sequence<int, GROUP_CHUNKS<Form>>());
+		frame_group<Form>(dst);
 	}
 	return groups * GROUP_WORDS;
 }

@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	if (size == 0)
 		return 0;
 	const form_under_test f = every_form()[data[0] % FORMS];
-	const bool even = (data[0] & FORMS) != 0;
+	const bool even = (data[0] / FORMS) % 2 != 0;
 	++data;
 	--size;
 	const std::string input(reinterpret_cast<const char *>(data), size);
@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	const std::string pairs = reference_listing(input.substr(0, size / 2 * 2), f.reference);
 
 	for (const formatter_under_test &formatter : usable_formatters()) {
-		std::string out(size / 2 * line_size(f.form), '\0');
+		std::string out(listing_size(size / 2, f.form), '\0');
 		const char *end = formatter.format(data, size / 2, &out[0], f.form);
 		if (end != out.data() + out.size() || out != pairs)
 			abort();
