@@ -105,22 +105,44 @@ function(_bytepack_declaration_fault out declaration)
   endif()
 endfunction()
 
-# bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF] [BARE]
-#                      [DECLARE <declaration> [STRING]])
+# bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF]
+#                      [BARE | DECLARE <declaration> [STRING] | MIF | COE]
+#                      [DEPTH <words>])
 # Makes the listing <output> of the binary file <input> at build time,
 # again whenever the input, the program or the options change, before
 # <target> is built, and puts the folder of <output> on <target>'s include
 # path. <input> is relative to the current source folder, <output> to the
 # current binary folder, or either absolute; any length, blanks allowed.
 # The keywords are bytepack-listing's options: --big-endian, --even, --lf,
-# --bare, --declare <declaration> and --string. An <output> made for one target may
+# --bare, --declare <declaration>, --string, --mif, --coe and
+# --depth <words>. An <output> made for one target may
 # be given to others with the same <input> and options.
 function(bytepack_add_listing target input output)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "BIG_ENDIAN;EVEN;LF;BARE;STRING" "DECLARE" "")
+  cmake_parse_arguments(PARSE_ARGV 3 arg "BIG_ENDIAN;EVEN;LF;BARE;STRING;MIF;COE" "DECLARE;DEPTH" "")
   if(arg_UNPARSED_ARGUMENTS)
     list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
     message(FATAL_ERROR "bytepack_add_listing: unknown keyword ${unknown}; it takes BIG_ENDIAN, EVEN, LF, "
-      "BARE, DECLARE <declaration> and STRING after <target> <input> <output>")
+      "BARE, DECLARE <declaration>, STRING, MIF, COE and DEPTH <words> after <target> <input> <output>")
+  endif()
+  # The forms that exclude one another, said as the program says it.
+  set(forms "")
+  foreach(form IN ITEMS BARE DECLARE MIF COE)
+    if(arg_${form} OR (form STREQUAL "DECLARE" AND DEFINED arg_DECLARE))
+      list(APPEND forms ${form})
+    endif()
+  endforeach()
+  list(LENGTH forms given)
+  if(given GREATER 1)
+    list(GET forms 0 first)
+    list(GET forms 1 second)
+    message(FATAL_ERROR "bytepack_add_listing: ${first} and ${second} cannot be given together")
+  endif()
+  if("DEPTH" IN_LIST arg_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "bytepack_add_listing: DEPTH needs a number of words, as in DEPTH 65536")
+  endif()
+  if(DEFINED arg_DEPTH AND (NOT arg_DEPTH MATCHES "^(0[xX][0-9a-fA-F]+|[0-9]+)$" OR
+      arg_DEPTH MATCHES "^(0[xX])?0+$"))
+    message(FATAL_ERROR "bytepack_add_listing: DEPTH \"${arg_DEPTH}\": it must be a number of words from 1 on")
   endif()
   if(arg_STRING AND NOT DEFINED arg_DECLARE)
     message(FATAL_ERROR "bytepack_add_listing: STRING needs DECLARE <declaration>, as in "
@@ -131,18 +153,18 @@ function(bytepack_add_listing target input output)
       "DECLARE \"static const uint16_t table[]\"")
   endif()
   set(options "")
-  foreach(keyword IN ITEMS BIG_ENDIAN EVEN LF BARE STRING)
+  foreach(keyword IN ITEMS BIG_ENDIAN EVEN LF BARE STRING MIF COE)
     if(arg_${keyword})
       string(TOLOWER "--${keyword}" option)
       string(REPLACE "_" "-" option "${option}")
       list(APPEND options ${option})
     endif()
   endforeach()
+  if(DEFINED arg_DEPTH)
+    list(APPEND options --depth "${arg_DEPTH}")
+  endif()
   if(DEFINED arg_DECLARE)
     # The program's own rule, said when the project is configured.
-    if(arg_BARE)
-      message(FATAL_ERROR "bytepack_add_listing: BARE and DECLARE cannot be given together")
-    endif()
     _bytepack_declaration_fault(fault "${arg_DECLARE}")
     if(fault)
       message(FATAL_ERROR "bytepack_add_listing: DECLARE \"${arg_DECLARE}\": ${fault}")

@@ -250,6 +250,33 @@ options)
 	cmp -s <("$bin/show_table") <(words "$src/firmware image.bin") ||
 		fail "show_table does not hold the words of the blob as a string literal"
 
+	# The FPGA memories, filled to a depth; the build makes them again
+	# when the depth changes.
+	memories() {
+		cat > "$src/CMakeLists.txt" <<-EOF
+			cmake_minimum_required(VERSION 3.20)
+			project(consumer LANGUAGES C)
+			find_package(bytepack $version REQUIRED)
+			add_executable(show_table show_table.c)
+			bytepack_add_listing(show_table "firmware image.bin" table.h DECLARE "static const uint16_t table[]")
+			bytepack_add_listing(show_table "firmware image.bin" rom.mif MIF BIG_ENDIAN DEPTH $1)
+			bytepack_add_listing(show_table "firmware image.bin" rom.coe COE LF DEPTH $1)
+		EOF
+	}
+	memories 4096
+	configure
+	build || fail "the build of the memory files"
+	grep -q $'^DEPTH=4096;\r$' "$bin/rom.mif" || fail "rom.mif is no memory of 4096 words"
+	grep -q $'^\t\\[801..fff\\] : 0000;\r$' "$bin/rom.mif" || fail "rom.mif does not fill its depth"
+	[ "$(head -n 1 "$bin/rom.coe")" = "memory_initialization_radix=16;" ] || fail "rom.coe has no radix first"
+	[ "$(grep -c '^[0-9a-f]\{4\}[,;]$' "$bin/rom.coe")" = 4096 ] || fail "rom.coe does not hold 4096 words"
+	[ "$(tail -n 1 "$bin/rom.coe")" = "0000;" ] || fail "rom.coe does not end its words with ';'"
+	before=$(stamp "$bin/rom.mif")
+	memories 0x2000
+	build || fail "the build after the depth changed"
+	[ "$(stamp "$bin/rom.mif")" != "$before" ] || fail "a changed depth did not make the MIF again"
+	grep -q $'^DEPTH=8192;\r$' "$bin/rom.mif" || fail "rom.mif is no memory of 8192 words"
+
 	declare_options "WIDE" ""
 	if configure_only; then fail "an unknown keyword was taken"; fi
 	log_says "unknown keyword WIDE" || fail "configuring did not name the unknown keyword"
@@ -263,6 +290,19 @@ options)
 	EOF
 	if configure_only; then fail "STRING without DECLARE was configured"; fi
 	log_says "STRING needs DECLARE" || fail "configuring did not say that STRING needs DECLARE"
+
+	for wrong in "MIF COE|MIF and COE cannot be given together" "BARE MIF|BARE and MIF cannot be given together" \
+		"COE DEPTH 0|DEPTH \"0\": it must be a number of words" "MIF DEPTH 64k|DEPTH \"64k\": it must be a number"; do
+		cat > "$src/CMakeLists.txt" <<-EOF
+			cmake_minimum_required(VERSION 3.20)
+			project(consumer LANGUAGES C)
+			find_package(bytepack $version REQUIRED)
+			add_executable(show_table show_table.c)
+			bytepack_add_listing(show_table "firmware image.bin" rom.txt ${wrong%|*})
+		EOF
+		if configure_only; then fail "${wrong%|*} was configured"; fi
+		log_says "${wrong#*|}" || fail "configuring did not say: ${wrong#*|}"
+	done
 
 	cat > "$src/CMakeLists.txt" <<-EOF
 		cmake_minimum_required(VERSION 3.20)

@@ -47,6 +47,9 @@ listing_report write_listing(std::FILE *in, std::FILE *out, listing_form form)
 	// A coefficient file's last line so far, kept at the block's start
 	// until the next block shows whether it is the last.
 	std::size_t held = 0;
+	// The string form's words of a last line that the zero words go on to
+	// fill, kept at the input block's start.
+	std::size_t carried = 0;
 	bool ended = false;
 	for (;;) {
 		std::size_t words = 0;
@@ -74,10 +77,18 @@ listing_report write_listing(std::FILE *in, std::FILE *out, listing_form form)
 			}
 		} else if (to_depth && !form.line.mif && listed < form.depth) {
 			const unsigned long long left = form.depth - listed;
-			words = left < LISTING_BLOCK / 2 ? static_cast<std::size_t>(left) : LISTING_BLOCK / 2;
-			std::memset(in_block, 0, 2 * words);
+			words = left < LISTING_BLOCK / 2 - carried ? static_cast<std::size_t>(left)
+								  : LISTING_BLOCK / 2 - carried;
+			std::memset(in_block + 2 * carried, 0, 2 * words);
+			listed -= carried;
+			words += carried;
+			carried = 0;
 		}
 		const bool last = r.over_depth || (ended && (!to_depth || form.line.mif || listed + words == form.depth));
+		if (!last && form.line.string) {
+			carried = words % ROW_WORDS;
+			words -= carried;
+		}
 		char *end = format_block(words, listed, out_block + held, form);
 		listed += words;
 		std::size_t len = static_cast<std::size_t>(end - out_block);
@@ -96,6 +107,8 @@ listing_report write_listing(std::FILE *in, std::FILE *out, listing_form form)
 			return r;
 		}
 		std::memmove(out_block, out_block + len, held);
+		std::memmove(in_block, in_block + 2 * words, 2 * carried);
+		listed += carried;
 		if (r.over_depth)
 			count_the_rest(in, r);
 		if (last)

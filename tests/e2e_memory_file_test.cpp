@@ -1,0 +1,481 @@
+// bytepack-listing's memory files for FPGA tools, read back by parsers
+// written here from each format's public description, not compared with
+// text the program wrote: Intel's Memory Initialization File (--mif) and
+// Xilinx's coefficient file (--coe), at the lengths around the
+// formatters' groups and blocks, in both byte orders, with and without
+// --depth; --depth with every other form; and the refusals.
+#include <cctype>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "console_texts.h"
+#include "core/writer.h"
+#include "program_test.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// What a parser found: the memory's width and depth (0 where the format
+// names none), each word by its address, and what it could not take.
+struct memory {
+	unsigned long long width = 0, depth = 0;
+	std::map<unsigned long long, unsigned> words;
+	std::string fault;
+};
+
+std::string upper(std::string s)
+{
+	for (char &c : s)
+		c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+	return s;
+}
+
+// A number in `radix`, all of `text`; false where it is none.
+bool number(const std::string &text, int radix, unsigned long long &n)
+{
+	if (text.empty())
+		return false;
+	n = 0;
+	for (const char c : text) {
+		const int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+			      : std::isxdigit(static_cast<unsigned char>(c)) ? std::tolower(c) - 'a' + 10
+									   : 99;
+		if (d >= radix)
+			return false;
+		n = n * static_cast<unsigned long long>(radix) + static_cast<unsigned long long>(d);
+	}
+	return true;
+}
+
+// The MIF's tokens, its comments gone: "-- to the line's end" and "% to
+// the next %"; blanks, tabs and line ends separate; ':', ';', '=', '[',
+// ']' and ".." are tokens of their own.
+std::vector<std::string> mif_tokens(const std::string &text, std::string &fault)
+{
+	std::vector<std::string> tokens;
+	std::string word;
+	auto flush = [&] {
+		if (!word.empty())
+			tokens.push_back(word);
+		word.clear();
+	};
+	for (std::size_t i = 0; i < text.size(); ++i) {
+		const char c = text[i];
+		if (c == '-' && i + 1 < text.size() && text[i + 1] == '-') {
+			flush();
+			i = text.find('\n', i);
+			if (i == std::string::npos)
+				break;
+		} else if (c == '%') {
+			flush();
+			i = text.find('%', i + 1);
+			if (i == std::string::npos) {
+				fault = "a comment left open";
+				break;
+			}
+		} else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+			flush();
+		} else if (c == ':' || c == ';' || c == '=' || c == '[' || c == ']') {
+			flush();
+			tokens.push_back(std::string(1, c));
+		} else if (c == '.' && i + 1 < text.size() && text[i + 1] == '.') {
+			flush();
+			tokens.push_back("..");
+			++i;
+		} else {
+			word += c;
+		}
+	}
+	flush();
+	return tokens;
+}
+
+// Intel's Memory Initialization File: WIDTH, DEPTH and the radixes as
+// "KEYWORD = value;", in any order and any case, before "CONTENT BEGIN";
+// then "address : value value ...;" (the values at that address and on)
+// or "[first..last] : value;" (every address of the range), till "END;".
+// Here the radixes must be HEX, the width 16, and every address of the
+// depth must be given once.
+memory read_mif(const std::string &text)
+{
+	memory m;
+	std::vector<std::string> t = mif_tokens(text, m.fault);
+	std::size_t at = 0;
+	auto next = [&](const char *expected) {
+		if (at < t.size() && upper(t[at]) == expected) {
+			++at;
+			return true;
+		}
+		if (m.fault.empty())
+			m.fault = std::string("'") + expected + "' expected at token " + std::to_string(at) +
+				  (at < t.size() ? " '" + t[at] + "'" : ", the end");
+		return false;
+	};
+	std::map<std::string, std::string> header;
+	while (at + 3 < t.size() && upper(t[at]) != "CONTENT") {
+		const std::string key = upper(t[at++]);
+		if (!next("="))
+			return m;
+		header[key] = upper(t[at++]);
+		if (!next(";"))
+			return m;
+	}
+	if (!number(header["WIDTH"], 10, m.width) || !number(header["DEPTH"], 10, m.depth) ||
+	    header["ADDRESS_RADIX"] != "HEX" || header["DATA_RADIX"] != "HEX") {
+		m.fault = "no WIDTH, DEPTH or HEX radixes before CONTENT";
+		return m;
+	}
+	if (!next("CONTENT") || !next("BEGIN"))
+		return m;
+	auto put = [&](unsigned long long address, const std::string &value) {
+		unsigned long long v;
+		if (!number(value, 16, v) || v > 0xffff) {
+			m.fault = "no 16-bit hexadecimal word: " + value;
+			return false;
+		}
+		if (address >= m.depth || !m.words.emplace(address, static_cast<unsigned>(v)).second) {
+			m.fault = "an address past the depth or given twice: " + std::to_string(address);
+			return false;
+		}
+		return true;
+	};
+	while (at < t.size() && upper(t[at]) != "END") {
+		unsigned long long first, last;
+		if (t[at] == "[") {
+			++at;
+			if (at + 3 >= t.size() || !number(t[at], 16, first) || t[at + 1] != ".." ||
+			    !number(t[at + 2], 16, last) || t[at + 3] != "]") {
+				m.fault = "a range that is none";
+				return m;
+			}
+			at += 4;
+			if (!next(":"))
+				return m;
+			const std::string value = at < t.size() ? t[at++] : "";
+			for (unsigned long long a = first; a <= last; ++a)
+				if (!put(a, value))
+					return m;
+		} else {
+			if (!number(t[at++], 16, first)) {
+				m.fault = "an address that is none";
+				return m;
+			}
+			if (!next(":"))
+				return m;
+			for (unsigned long long a = first; at < t.size() && t[at] != ";"; ++a)
+				if (!put(a, t[at++]))
+					return m;
+		}
+		if (!next(";"))
+			return m;
+	}
+	if (!next("END") || !next(";"))
+		return m;
+	if (at != t.size())
+		m.fault = "tokens after END;";
+	else if (m.words.size() != m.depth)
+		m.fault = std::to_string(m.depth - m.words.size()) + " addresses left without a word";
+	return m;
+}
+
+// Xilinx's coefficient file: "memory_initialization_radix = 16;" and
+// "memory_initialization_vector = v, v, ..., v;", the values separated by
+// commas or white space, the last ended by ';'. The words' addresses are
+// their places.
+memory read_coe(const std::string &s)
+{
+	memory m;
+	bool in_vector = false;
+	const std::string radix_key = "memory_initialization_radix", vector_key = "memory_initialization_vector";
+	std::size_t at = s.find(radix_key);
+	if (at != 0) {
+		m.fault = "no radix first";
+		return m;
+	}
+	at += radix_key.size();
+	auto blanks = [&] {
+		while (at < s.size() && (s[at] == ' ' || s[at] == '\t' || s[at] == '\r' || s[at] == '\n'))
+			++at;
+	};
+	blanks();
+	if (at >= s.size() || s[at++] != '=') {
+		m.fault = "no '=' after the radix";
+		return m;
+	}
+	blanks();
+	const std::size_t radix_end = s.find(';', at);
+	if (radix_end == std::string::npos || s.substr(at, radix_end - at) != "16") {
+		m.fault = "no radix 16";
+		return m;
+	}
+	at = radix_end + 1;
+	blanks();
+	if (s.compare(at, vector_key.size(), vector_key) != 0) {
+		m.fault = "no vector after the radix";
+		return m;
+	}
+	at += vector_key.size();
+	blanks();
+	if (at >= s.size() || s[at++] != '=') {
+		m.fault = "no '=' after the vector";
+		return m;
+	}
+	in_vector = true;
+	std::string value;
+	unsigned long long address = 0;
+	for (; at < s.size() && in_vector; ++at) {
+		const char c = s[at];
+		if (c == ',' || c == ';' || c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+			if (!value.empty()) {
+				unsigned long long v;
+				if (!number(value, 16, v) || v > 0xffff) {
+					m.fault = "no 16-bit word: " + value;
+					return m;
+				}
+				m.words[address++] = static_cast<unsigned>(v);
+			} else if (c == ',') {
+				m.fault = "an empty value";
+				return m;
+			}
+			value.clear();
+			in_vector = c != ';';
+		} else {
+			value += c;
+		}
+	}
+	blanks();
+	if (in_vector)
+		m.fault = "the vector not ended by ';'";
+	else if (at != s.size())
+		m.fault = "more after the vector";
+	m.depth = address;
+	return m;
+}
+
+// The words of `bytes`, each pair's first byte low (or high), a lone last
+// byte as if a zero byte followed it, then zero words to `depth`.
+std::vector<unsigned> words_of(const std::string &bytes, bool big_endian, unsigned long long depth = 0)
+{
+	std::vector<unsigned> w;
+	for (std::size_t i = 0; i < bytes.size(); i += 2) {
+		const unsigned a = static_cast<unsigned char>(bytes[i]);
+		const unsigned b = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+		w.push_back(big_endian ? a << 8 | b : b << 8 | a);
+	}
+	while (w.size() < depth)
+		w.push_back(0);
+	return w;
+}
+
+// The memory holds exactly `expected`, address by address.
+::testing::AssertionResult holds(const memory &m, const std::vector<unsigned> &expected)
+{
+	if (!m.fault.empty())
+		return ::testing::AssertionFailure() << "unreadable: " << m.fault;
+	if (m.depth != expected.size())
+		return ::testing::AssertionFailure() << "depth " << m.depth << ", not " << expected.size();
+	for (std::size_t a = 0; a < expected.size(); ++a) {
+		const auto found = m.words.find(a);
+		if (found == m.words.end() || found->second != expected[a])
+			return ::testing::AssertionFailure() << "address " << a << " holds "
+							     << (found == m.words.end() ? -1 : static_cast<int>(found->second))
+							     << ", not " << expected[a];
+	}
+	return ::testing::AssertionSuccess();
+}
+
+// Every line ends as the form says: with LF alone, or with CR LF.
+bool lines_end_alike(const std::string &text, bool lf)
+{
+	for (std::size_t i = 0; i < text.size(); ++i)
+		if (text[i] == '\n' && (i > 0 && text[i - 1] == '\r') == lf)
+			return false;
+	return text.empty() || text.back() == '\n';
+}
+
+class E2eMemoryFileTest : public ProgramTest {
+protected:
+	run_result list(const std::vector<std::string> &args, const std::string &stdin_bytes = "")
+	{
+		run_options opt;
+		opt.program = LISTING_PROGRAM;
+		opt.args = args;
+		return run(stdin_bytes, opt);
+	}
+};
+
+// Each format read back as its tools read it, at the lengths where a
+// fault would show: none (with a depth), a lone byte, around a group of
+// 16 words, around a block; in both byte orders and both line ends; to
+// the input's own words and to a depth past them.
+TEST_F(E2eMemoryFileTest, EachFormatHoldsTheWordsAtEveryAddress)
+{
+	const std::size_t B = LISTING_BLOCK;
+	const std::size_t lengths[] = {0, 1, 2, 31, 32, 33, 65, B - 1, B, B + 3, 2 * B + 5};
+	for (const std::size_t length : lengths) {
+		use_input(length, static_cast<unsigned>(length) + 3);
+		for (const char *format : {"--mif", "--coe"})
+			for (const bool big_endian : {false, true})
+				for (const bool lf : {false, true})
+					for (const unsigned long long extra : {0ull, 1ull, 1000ull}) {
+						if (length == 0 && extra == 0)
+							continue;
+						const unsigned long long depth = (length + 1) / 2 + extra;
+						std::vector<std::string> args = {format};
+						if (big_endian)
+							args.push_back("--big-endian");
+						if (lf)
+							args.push_back("--lf");
+						if (extra)
+							args.push_back("--depth=" + std::to_string(depth));
+						args.insert(args.end(), {"in.bin", "out.txt"});
+						SCOPED_TRACE(std::string(format) + (big_endian ? " big-endian" : "") +
+							     (lf ? " lf" : "") + ", " + std::to_string(length) + " bytes, depth " +
+							     std::to_string(depth));
+						const run_result r = list(args);
+						ASSERT_EQ(r.status, 0) << r.err;
+						EXPECT_EQ(r.err, "");
+						const std::string text = read_file(work / "out.txt");
+						const memory m = std::string(format) == "--mif" ? read_mif(text) : read_coe(text);
+						EXPECT_TRUE(holds(m, words_of(data, big_endian, depth)));
+						EXPECT_TRUE(lines_end_alike(text, lf));
+						if (std::string(format) == "--mif") {
+							EXPECT_EQ(m.width, 16u);
+						}
+					}
+	}
+}
+
+// A MIF's rows as the format allows: each an address and the words from
+// it on; the fill past the input one range, not a row a word.
+TEST_F(E2eMemoryFileTest, AMifFillsItsDepthWithOneRange)
+{
+	use_input(40, 8);
+	ASSERT_EQ(list({"--mif", "--lf", "--depth", "0x10000", "in.bin", "out.txt"}).status, 0);
+	const std::string text = read_file(work / "out.txt");
+	EXPECT_NE(text.find("\nDEPTH=65536;\n"), std::string::npos);
+	EXPECT_NE(text.find("\n\t[0014..ffff] : 0000;\nEND;\n"), std::string::npos) << text;
+	EXPECT_EQ(occurrences(text, "\n\t"), 3u); // 16 words, 4 words, the range
+	EXPECT_TRUE(holds(read_mif(text), words_of(data, false, 65536)));
+}
+
+// --depth with every other form: the words, then zero words.
+TEST_F(E2eMemoryFileTest, ADepthFillsEveryFormWithZeroWords)
+{
+	use_input(1001, 4);
+	struct depth_case {
+		std::vector<std::string> options;
+		reference_form form;
+		unsigned long long depth;
+	};
+	// The string form's last line of the input's words goes on with the
+	// zero words, past a block too.
+	const depth_case cases[] = {
+		{{}, {}, 600},
+		{{"--big-endian", "--lf", "--bare"}, {true, true, true}, 600},
+		{{"--declare", "const uint16_t table[]", "--string"}, {false, false, false, true}, 600},
+		{{"--declare", "const uint16_t table[]", "--string"}, {false, false, false, true}, LISTING_BLOCK + 7},
+	};
+	for (const auto &c : cases) {
+		std::vector<std::string> args = c.options;
+		args.insert(args.end(), {"--depth", std::to_string(c.depth), "in.bin", "out.txt"});
+		SCOPED_TRACE(args[0] + ", " + std::to_string(c.depth));
+		const run_result r = list(args);
+		ASSERT_EQ(r.status, 0) << r.err;
+		const std::string filled = data + std::string(2 * c.depth - data.size(), '\0');
+		const std::string text = read_file(work / "out.txt");
+		if (c.form.string) {
+			EXPECT_NE(text.find("const uint16_t table[" + std::to_string(c.depth) + "] ="), std::string::npos);
+			EXPECT_NE(text.find("\r\n" + reference_listing(filled, c.form) + ";\r\n"), std::string::npos);
+		} else {
+			EXPECT_TRUE(same_bytes(text, reference_listing(filled, c.form)));
+		}
+	}
+	// The brace form's declaration too, its words filled within the braces.
+	ASSERT_EQ(list({"--declare", "const uint16_t table[]", "--depth", "600", "in.bin", "out.txt"}).status, 0);
+	const std::string braces = read_file(work / "out.txt");
+	const std::string filled = data + std::string(2 * 600 - data.size(), '\0');
+	EXPECT_NE(braces.find(" = {\r\n" + reference_listing(filled) + "};\r\n"), std::string::npos);
+}
+
+struct refused_case {
+	const char *what;
+	std::vector<std::string> args;
+	int status;
+	std::string err;
+	std::string piped = ""; // standard input's bytes
+};
+
+const std::string USAGE = "usage: bytepack-listing [OPTION]... [--] INPUT OUTPUT\n";
+
+std::string wrong_call(const std::string &what)
+{
+	return "bytepack-listing: " + what + "\n" + USAGE + "Try 'bytepack-listing --help'.\n";
+}
+
+// An input of more words than the depth, an empty input where a memory
+// file needs a word, a wrong depth or form: each refused, status 1 with
+// the output as it was, or a wrong call, status 2.
+TEST_F(E2eMemoryFileTest, WhatNoMemoryFileCanHoldIsRefused)
+{
+	use_input(1001, 5);
+	write_file(work / "empty.bin", "");
+	write_file(work / "out.txt", "an old listing");
+	const std::string max = "1024819115206086200";
+	const refused_case cases[] = {
+		{"more words than the depth", {"--mif", "--depth", "500", "in.bin", "out.txt"}, 1,
+		 "bytepack-listing: cannot list input 'in.bin': its 501 words are more than --depth's 500\n"},
+		{"the same, in the listing's form", {"--depth", "500", "in.bin", "out.txt"}, 1,
+		 "bytepack-listing: cannot list input 'in.bin': its 501 words are more than --depth's 500\n"},
+		{"the same through a pipe", {"--coe", "--depth", "500", "-", "out.txt"}, 1,
+		 "bytepack-listing: cannot list standard input: its 501 words are more than --depth's 500\n", data},
+		{"an empty input of a MIF", {"--mif", "empty.bin", "out.txt"}, 1,
+		 "bytepack-listing: cannot list input 'empty.bin': it is empty, and a memory file holds at least one "
+		 "word: give --depth\n"},
+		{"an empty pipe of a COE", {"--coe", "-", "out.txt"}, 1,
+		 "bytepack-listing: cannot list standard input: it is empty, and a memory file holds at least one word: "
+		 "give --depth\n"},
+		{"an odd input with --even", {"--mif", "--even", "in.bin", "out.txt"}, 1,
+		 "bytepack-listing: cannot list input 'in.bin': its length is odd (1001 bytes)\n"},
+		{"a MIF from standard input, no depth", {"--mif", "-", "out.txt"}, 2,
+		 wrong_call("--mif needs INPUT's length before its words: a file, not standard input, or --depth")},
+		{"a depth of 0", {"--depth", "0", "in.bin", "out.txt"}, 2,
+		 wrong_call("--depth '0': it must be a number of words from 1 to " + max)},
+		{"a negative depth", {"--depth=-4", "in.bin", "out.txt"}, 2,
+		 wrong_call("--depth '-4': it must be a number of words from 1 to " + max)},
+		{"a depth that is no number", {"--depth", "64k", "in.bin", "out.txt"}, 2,
+		 wrong_call("--depth '64k': it must be a number of words from 1 to " + max)},
+		{"one past what a file can hold", {"--depth", "1024819115206086201", "in.bin", "out.txt"}, 2,
+		 wrong_call("--depth '1024819115206086201': it must be a number of words from 1 to " + max)},
+		{"a depth past any number", {"--depth", "0x10000000000000000", "in.bin", "out.txt"}, 2,
+		 wrong_call("--depth '0x10000000000000000': it must be a number of words from 1 to " + max)},
+		{"no depth", {"in.bin", "out.txt", "--depth"}, 2, wrong_call("option '--depth' needs a number of words")},
+		{"--mif and --coe", {"--mif", "--coe", "in.bin", "out.txt"}, 2,
+		 wrong_call("--mif and --coe cannot be given together")},
+		{"--bare and --mif", {"--mif", "--bare", "in.bin", "out.txt"}, 2,
+		 wrong_call("--bare and --mif cannot be given together")},
+		{"--declare and --coe", {"--coe", "--declare", "const uint16_t t[]", "in.bin", "out.txt"}, 2,
+		 wrong_call("--declare and --coe cannot be given together")},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		const auto before = tree_of(work);
+		const run_result r = list(c.args, c.piped);
+		EXPECT_EQ(r.status, c.status);
+		EXPECT_EQ(r.out, "");
+		EXPECT_EQ(r.err, console(c.err));
+		EXPECT_EQ(tree_of(work), before);
+	}
+
+	// Onto standard output, the words that fit are there, and the line
+	// says so.
+	const run_result r = list({"--depth", "500", "-", "-"}, data);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_TRUE(same_bytes(r.out, reference_listing(data.substr(0, 1000))));
+	EXPECT_EQ(r.err, console("bytepack-listing: cannot list standard input: its 501 words are more than --depth's "
+				 "500; standard output holds the first 500 words\n"));
+}
+
+} // namespace
