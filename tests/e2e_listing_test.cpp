@@ -545,13 +545,6 @@ struct call_case {
 	std::string out, err;
 };
 
-const std::string USAGE = "usage: bytepack-listing [OPTION]... [--] INPUT OUTPUT\n";
-
-// A wrong call's line, the usage line and the hint.
-std::string wrong_call(const std::string &what)
-{
-	return "bytepack-listing: " + what + "\n" + USAGE + "Try 'bytepack-listing --help'.\n";
-}
 
 // A wrong call says in one line what is wrong, then how to call, with
 // status 2; --help (or -h) and --version answer on standard output.

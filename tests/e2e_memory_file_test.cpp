@@ -11,7 +11,7 @@
 
 #include "console_texts.h"
 #include "core/writer.h"
-#include "program_test.h"
+#include "listing_program_test.h"
 
 namespace fs = std::filesystem;
 
@@ -295,14 +295,11 @@ bool lines_end_alike(const std::string &text, bool lf)
 	return text.empty() || text.back() == '\n';
 }
 
-class E2eMemoryFileTest : public ProgramTest {
+class E2eMemoryFileTest : public E2eListingTest {
 protected:
 	run_result list(const std::vector<std::string> &args, const std::string &stdin_bytes = "")
 	{
-		run_options opt;
-		opt.program = LISTING_PROGRAM;
-		opt.args = args;
-		return run(stdin_bytes, opt);
+		return E2eListingTest::list(args, {}, stdin_bytes);
 	}
 };
 
@@ -408,12 +405,6 @@ struct refused_case {
 	std::string piped = ""; // standard input's bytes
 };
 
-const std::string USAGE = "usage: bytepack-listing [OPTION]... [--] INPUT OUTPUT\n";
-
-std::string wrong_call(const std::string &what)
-{
-	return "bytepack-listing: " + what + "\n" + USAGE + "Try 'bytepack-listing --help'.\n";
-}
 
 // An input of more words than the depth, an empty input where a memory
 // file needs a word, a wrong depth or form: each refused, status 1 with

@@ -49,6 +49,14 @@ inline std::string lacks(machine_need need, bool another_user)
 	return "";
 }
 
+const std::string USAGE = "usage: bytepack-listing [OPTION]... [--] INPUT OUTPUT\n";
+
+// A wrong call's line, the usage line and the hint.
+inline std::string wrong_call(const std::string &what)
+{
+	return "bytepack-listing: " + what + "\n" + USAGE + "Try 'bytepack-listing --help'.\n";
+}
+
 class E2eListingTest : public ProgramTest {
 protected:
 	void SetUp() override
