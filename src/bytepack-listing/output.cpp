@@ -2,7 +2,6 @@
 #include "bytepack-listing/output.h"
 
 #include <cerrno>
-#include <vector>
 
 #include "bytepack-listing/call.h"
 #include "bytepack-listing/output_settings.h"

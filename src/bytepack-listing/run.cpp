@@ -59,25 +59,37 @@ static unsigned long long table_words(const listing_options &o, const input_file
 	return o.even ? bytes / 2 : (bytes + 1) / 2;
 }
 
+// Why the words read make no such table, known only once they are read (a
+// pipe's); "" where they make it.
+static std::string found_refusal(const listing_options &o, const listing_report &listed)
+{
+	if (o.even && listed.bytes % 2)
+		return "its length is odd (" + std::to_string(listed.bytes) + (listed.bytes == 1 ? " byte)" : " bytes)");
+	if (listed.over_depth)
+		return "its " + words_text(listed.words) + " are more than --depth's " + std::to_string(o.depth);
+	if ((o.mif || o.coe) && !o.depth && listed.words == 0)
+		return "it is empty, and a memory file holds at least one word: give --depth";
+	return "";
+}
+
 // Why an input cannot make the table asked for, where its length alone
 // tells, before anything is opened for the output (which then stays as it
-// was); "" where it can, so far.
+// was): as its words would tell once read, or, where no length is told,
+// for a form that needs one first; "" where it can, so far.
 static std::string known_refusal(const input_file &in, const file_name &input, const listing_options &o)
 {
-	const bool sized = !names_standard_stream(input) && in.at_open.kind == KIND_REGULAR;
-	const unsigned long long bytes = sized ? static_cast<unsigned long long>(in.at_open.size) : 0;
-	if (o.even && sized && bytes % 2)
-		return "its length is odd (" + std::to_string(bytes) + (bytes == 1 ? " byte)" : " bytes)");
 	if (in.at_open.kind != KIND_REGULAR && !o.depth && o.string && has_open_bound(o.declaration))
 		return "--string needs its length before its words: a regular file, a bound in the declaration, or "
 		       "--depth";
 	if (in.at_open.kind != KIND_REGULAR && !o.depth && o.mif)
 		return "--mif needs its length before its words: a regular file, or --depth";
-	if (sized && !o.depth && (o.mif || o.coe) && bytes == 0)
-		return "it is empty, and a memory file holds at least one word: give --depth";
-	if (sized && o.depth && (bytes + 1) / 2 > o.depth)
-		return "its " + words_text((bytes + 1) / 2) + " are more than --depth's " + std::to_string(o.depth);
-	return "";
+	if (names_standard_stream(input) || in.at_open.kind != KIND_REGULAR)
+		return "";
+	listing_report told;
+	told.bytes = static_cast<unsigned long long>(in.at_open.size);
+	told.words = (told.bytes + 1) / 2;
+	told.over_depth = o.depth && told.words > o.depth;
+	return found_refusal(o, told);
 }
 
 // A text's lines around the words, each in one write.
@@ -127,19 +139,6 @@ static std::string listing_end(const listing_options &o, const input_file &in, c
 		tail.assign(zero, format_lone_byte(0, zero, o.form.line));
 	}
 	return tail + declaration_tail(o.form.line);
-}
-
-// Why the words read make no such table, known only once they are read (a
-// pipe's); "" where they make it.
-static std::string found_refusal(const listing_options &o, const listing_report &listed)
-{
-	if (o.even && listed.bytes % 2)
-		return "its length is odd (" + std::to_string(listed.bytes) + (listed.bytes == 1 ? " byte)" : " bytes)");
-	if (listed.over_depth)
-		return "its " + words_text(listed.words) + " are more than --depth's " + std::to_string(o.depth);
-	if ((o.mif || o.coe) && !o.depth && listed.words == 0)
-		return "it is empty, and a memory file holds at least one word: give --depth";
-	return "";
 }
 
 // What a way that keeps a partial listing holds after a refusal found at

@@ -33,11 +33,6 @@ const char *declaration_fault(const std::string &declaration)
 	return quotes % 2 ? rules::DECLARATION_OPEN_STRING : nullptr;
 }
 
-static std::string line_end(line_form form)
-{
-	return form.lf ? "\n" : "\r\n";
-}
-
 std::string declaration_head(const std::string &declaration, line_form form)
 {
 	const std::string end = line_end(form);
@@ -47,7 +42,7 @@ std::string declaration_head(const std::string &declaration, line_form form)
 
 std::string declaration_tail(line_form form)
 {
-	return "};" + line_end(form);
+	return std::string("};") + line_end(form);
 }
 
 // The first "[" followed by blanks and "]": where it stands, and its end.

@@ -1,11 +1,6 @@
 // The memory files' lines and the MIF's rows.
 #include "format/memory_file.h"
 
-static std::string line_end(line_form form)
-{
-	return form.lf ? "\n" : "\r\n";
-}
-
 static const char hex_digits[] = "0123456789abcdef";
 
 static char *put_address(unsigned long long address, int digits, char *dst)

@@ -47,6 +47,12 @@ constexpr std::size_t listing_size(std::size_t words, line_form form)
 	return words * line_size(form) + (words + ROW_WORDS - 1) / ROW_WORDS * row_framing(form);
 }
 
+// How each line ends in the form, the lines around the words too.
+constexpr const char *line_end(line_form form)
+{
+	return form.lf ? "\n" : "\r\n";
+}
+
 // The longest line of any form, the default one.
 constexpr std::size_t LINE_SIZE = 9;
 
