@@ -11,6 +11,42 @@ set(BYTEPACK_PENDING_SUFFIX ".bytepack-tmp")
 set(BYTEPACK_NAME_MAX 255)
 set(BYTEPACK_PENDING_HASH_DIGITS 32)
 
+# bytepack-listing's options and bytepack_add_listing()'s keywords, one
+# rule set, which both apply in the same order: each keyword is its
+# option's name in capitals, '_' for '-' (--big-endian: BIG_ENDIAN).
+# The arguments are read in their order: an unknown one, a value option
+# given last or given twice is refused as it is met, and so is a value
+# it cannot take (an empty one among them); flags may be given again.
+# Then the forms, of which at most one is given, the first two named;
+# then what each option needs given with it.
+set(BYTEPACK_FLAG_KEYWORDS BIG_ENDIAN EVEN LF BARE STRING MIF COE)
+# Each value option, the placeholder of its value in the usage and its
+# words in "needs a declaration".
+set(BYTEPACK_VALUE_KEYWORDS DECLARE DEPTH)
+set(BYTEPACK_VALUE_PLACEHOLDERS DECL WORDS)
+set(BYTEPACK_VALUE_WORDS "a declaration" "a number of words")
+# The forms of a table, the plain listing apart: what each is is
+# format/frame.h's (the program's table follows this order).
+set(BYTEPACK_FORM_KEYWORDS BARE DECLARE MIF COE)
+# What an option needs given with it, one of those after ':' (',' between
+# them).
+set(BYTEPACK_KEYWORD_NEEDS "STRING:DECLARE")
+# The words of each refusal, with the options (keywords) they name:
+# "option '--depth' needs a number of words" (DEPTH needs a number of
+# words), "option '--depth' given twice", "--bare and --declare cannot be
+# given together", "option '--string' needs --declare DECL".
+set(BYTEPACK_NEEDS_A_VALUE "needs")
+set(BYTEPACK_GIVEN_TWICE "given twice")
+set(BYTEPACK_GIVEN_TOGETHER "cannot be given together")
+set(BYTEPACK_NEEDS_WITH "needs")
+
+# --depth WORDS (DEPTH <words>): decimal, or hexadecimal after 0x or 0X,
+# from 1 to the most words a file can hold at the longest line, 9 bytes a
+# word, within 2^63 - 1 bytes; anything else refused in these words:
+# "--depth '64k': it must be a number of words from 1 to ...".
+set(BYTEPACK_DEPTH_MAX 1024819115206086200)
+set(BYTEPACK_DEPTH_RANGE "it must be a number of words from 1 to")
+
 # What --declare DECL (DECLARE <decl>) may be: DECL stands before " = {"
 # on a line of its own, so it must be one line of printable ASCII text
 # (tabs too), not blank, and leave that line whole: no brace or ';' of its
