@@ -23,10 +23,9 @@ int main(int argc, char **argv)
 		std::fputs("usage: read_write INPUT OUTPUT [LINE_SIZE]\n", stderr);
 		return 2;
 	}
-	line_form string;
-	string.string = std::strncmp(argc == 4 ? argv[3] : "", "string", 6) == 0;
-	string.lf = string.string && std::strcmp(argv[3], "string-lf") == 0;
-	const std::size_t line = string.string ? line_size(string)
+	const bool framed = std::strncmp(argc == 4 ? argv[3] : "", "string", 6) == 0;
+	const line_form string{WORD_STRING, false, framed && std::strcmp(argv[3], "string-lf") == 0};
+	const std::size_t line = framed ? line_size(string)
 				 : argc == 4   ? std::strtoull(argv[3], nullptr, 10)
 					       : LINE_SIZE;
 	if (line < 5 || line > LINE_SIZE) {
@@ -45,7 +44,7 @@ int main(int argc, char **argv)
 	std::setvbuf(out, nullptr, _IONBF, 0);
 	for (;;) {
 		const std::size_t got = std::fread(in_block, 1, LISTING_BLOCK, in);
-		const std::size_t len = string.string ? listing_size((got + 1) / 2, string) : (got + 1) / 2 * line;
+		const std::size_t len = framed ? listing_size(words_of_bytes(got), string) : words_of_bytes(got) * line;
 		if (len && std::fwrite(out_block, 1, len, out) != len)
 			return 1;
 		if (got < LISTING_BLOCK)

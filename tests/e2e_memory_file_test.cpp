@@ -402,7 +402,9 @@ struct refused_case {
 	std::vector<std::string> args;
 	int status;
 	std::string err;
-	std::string piped = ""; // standard input's bytes
+	std::string piped = ""; // standard input's bytes, from a file
+	bool listed = false;    // the output is replaced: what it holds is the other tests' to read
+	bool through_a_pipe = false;
 };
 
 
@@ -420,8 +422,12 @@ TEST_F(E2eMemoryFileTest, WhatNoMemoryFileCanHoldIsRefused)
 		 "bytepack-listing: cannot list input 'in.bin': its 501 words are more than --depth's 500\n"},
 		{"the same, in the listing's form", {"--depth", "500", "in.bin", "out.txt"}, 1,
 		 "bytepack-listing: cannot list input 'in.bin': its 501 words are more than --depth's 500\n"},
-		{"the same through a pipe", {"--coe", "--depth", "500", "-", "out.txt"}, 1,
+		{"the same from a standard input that is a file", {"--coe", "--depth", "500", "-", "out.txt"}, 1,
 		 "bytepack-listing: cannot list standard input: its 501 words are more than --depth's 500\n", data},
+		{"exactly the depth's words, from a file",
+		 {"--mif", "--depth", "501", "in.bin", "out.txt"}, 0, "", "", true},
+		{"exactly the depth's words, in the listing's form", {"--depth", "501", "in.bin", "out.txt"}, 0, "", "",
+		 true},
 		{"an empty input of a MIF", {"--mif", "empty.bin", "out.txt"}, 1,
 		 "bytepack-listing: cannot list input 'empty.bin': it is empty, and a memory file holds at least one "
 		 "word: give --depth\n"},
@@ -430,8 +436,10 @@ TEST_F(E2eMemoryFileTest, WhatNoMemoryFileCanHoldIsRefused)
 		 "give --depth\n"},
 		{"an odd input with --even", {"--mif", "--even", "in.bin", "out.txt"}, 1,
 		 "bytepack-listing: cannot list input 'in.bin': its length is odd (1001 bytes)\n"},
-		{"a MIF from standard input, no depth", {"--mif", "-", "out.txt"}, 2,
-		 wrong_call("--mif needs INPUT's length before its words: a file, not standard input, or --depth")},
+		{"a MIF from a pipe, no depth", {"--mif", "-", "out.txt"}, 1,
+		 "bytepack-listing: cannot list standard input: --mif needs its length before its words: a regular "
+		 "file, or --depth\n",
+		 data, false, true},
 		{"a depth of 0", {"--depth", "0", "in.bin", "out.txt"}, 2,
 		 wrong_call("--depth '0': it must be a number of words from 1 to " + max)},
 		{"a negative depth", {"--depth=-4", "in.bin", "out.txt"}, 2,
@@ -453,20 +461,29 @@ TEST_F(E2eMemoryFileTest, WhatNoMemoryFileCanHoldIsRefused)
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
 		const auto before = tree_of(work);
-		const run_result r = list(c.args, c.piped);
+		const run_result r = c.through_a_pipe ? list_pipe(c.args, c.piped) : list(c.args, c.piped);
 		EXPECT_EQ(r.status, c.status);
 		EXPECT_EQ(r.out, "");
 		EXPECT_EQ(r.err, console(c.err));
+		if (c.listed) {
+			EXPECT_NE(tree_of(work), before);
+			write_file(work / "out.txt", "an old listing");
+		}
 		EXPECT_EQ(tree_of(work), before);
 	}
 
-	// Onto standard output, the words that fit are there, and the line
-	// says so.
-	const run_result r = list({"--depth", "500", "-", "-"}, data);
+	// Onto standard output from a pipe, the words that fit are there, and
+	// the line says so; from a file, whose length tells first, nothing.
+	const run_result r = list_pipe({"--depth", "500", "-", "-"}, data);
 	EXPECT_EQ(r.status, 1);
 	EXPECT_TRUE(same_bytes(r.out, reference_listing(data.substr(0, 1000))));
 	EXPECT_EQ(r.err, console("bytepack-listing: cannot list standard input: its 501 words are more than --depth's "
 				 "500; standard output holds the first 500 words\n"));
+	const run_result told = list({"--depth", "500", "-", "-"}, data);
+	EXPECT_EQ(told.status, 1);
+	EXPECT_EQ(told.out, "");
+	EXPECT_EQ(told.err, console("bytepack-listing: cannot list standard input: its 501 words are more than "
+				    "--depth's 500\n"));
 }
 
 } // namespace

@@ -322,7 +322,8 @@ TEST_F(E2eNoLossTest, AnInputThatLostBytesOnceTheOutputWasEmptiedFailsTheRun)
 		EXPECT_EQ(lr.status, whole ? 0 : 1);
 		EXPECT_EQ(lr.err, whole	 ? ""
 				  : c.lost ? "bytepack-listing: cannot write output 'listing.pipe': it is or may be the input\n"
-					   : "bytepack-listing: cannot read input 'in.bin': it changed while it was read\n");
+					   : "bytepack-listing: cannot read input 'in.bin': it changed while it was read; "
+					     "'listing.pipe' holds the words of every byte read\n");
 		fs::remove(work / "listing.pipe");
 	}
 	if (!fifo_held)

@@ -283,7 +283,7 @@ TEST_F(E2eViewTest, AnInputThatChangesWhileReadFailsTheRun)
 				EXPECT_EQ(r.err, console(READ_ERROR));
 			} else {
 				EXPECT_EQ(r.err, console("bytepack-listing: cannot read input 'in.bin': it changed while "
-							 "it was read\n"));
+							 "it was read; 'listing.pipe' holds the words of every byte read\n"));
 			}
 			fs::remove(work / "listing.pipe");
 		}

@@ -97,17 +97,6 @@ protected:
 	}
 	// The listing of what comes through a pipe on standard input, onto
 	// standard output.
-	run_result list_pipe(const std::vector<std::string> &args, const std::string &bytes)
-	{
-		run_options opt;
-		opt.program = LISTING_PROGRAM;
-		opt.args = args;
-		live_program p;
-		if (!start(p, root, opt))
-			return {};
-		type_into(p, bytes);
-		return finish_program(p);
-	}
 	std::string odd_line(const std::string &input, std::size_t length, const std::string &holder = "")
 	{
 		return console("bytepack-listing: cannot list " + input + ": its length is odd (" +
@@ -170,13 +159,23 @@ TEST_F(E2eWordTableTest, TheStringFormsBoundComesFromTheInputsLength)
 {
 	use_input(40, 5);
 	const run_result piped = list_pipe({"--declare", DECLARATION, "--string", "-", "-"}, data);
-	EXPECT_EQ(piped.status, 2);
+	EXPECT_EQ(piped.status, 1);
 	EXPECT_EQ(piped.out, "");
-	EXPECT_EQ(piped.err.rfind(console("bytepack-listing: --string needs INPUT's length before its words: a file, "
-					  "not standard input, a bound in the declaration, or --depth\n"),
-				  0),
-		  0u)
-		<< piped.err;
+	EXPECT_EQ(piped.err, console("bytepack-listing: cannot list standard input: --string needs its length before "
+				     "its words: a regular file, a bound in the declaration, or --depth\n"));
+
+	// Standard input that is a file tells its length, from where it is
+	// read, as a named file does.
+	write_file(work / "in.bin", "ab" + data);
+	run_options from_the_third_byte;
+	from_the_third_byte.program = LISTING_PROGRAM;
+	from_the_third_byte.args = {"--declare", DECLARATION, "--string", "-", "-"};
+	from_the_third_byte.stdin_path = (work / "in.bin").string();
+	from_the_third_byte.stdin_skip = 2;
+	const run_result told = run("", from_the_third_byte);
+	EXPECT_EQ(told.status, 0);
+	EXPECT_EQ(told.err, "");
+	EXPECT_NE(told.out.find("const uint16_t table[20] =\r\n"), std::string::npos) << told.out;
 
 	const std::string bounded = "static const uint16_t table[20]";
 	const run_result kept = list_pipe({"--lf", "--declare", bounded, "--string", "-", "-"}, data);

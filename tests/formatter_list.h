@@ -7,6 +7,7 @@
 #define BYTEPACK_TESTS_FORMATTER_LIST_H
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "format/formatters.h"
@@ -45,10 +46,11 @@ inline std::vector<formatter_under_test> usable_formatters()
 	return list;
 }
 
-// The twenty forms a line takes, each named for the options that ask for
-// it, with the reference's own words for it.
+// Every form a line takes, each named for the options that ask for it
+// ("big_endian_lf_coe"; the listing's own kind unnamed, "default" alone),
+// with the reference's own words for it.
 struct form_under_test {
-	const char *name;
+	std::string name;
 	line_form form;
 	reference_form reference;
 };
@@ -56,20 +58,20 @@ struct form_under_test {
 inline std::vector<form_under_test> every_form()
 {
 	std::vector<form_under_test> forms;
-	static const char *const names[] = {"default", "big_endian", "lf", "big_endian_lf",
-					    "bare", "big_endian_bare", "lf_bare", "big_endian_lf_bare",
-					    "string", "big_endian_string", "lf_string", "big_endian_lf_string",
-					    "coe", "big_endian_coe", "lf_coe", "big_endian_lf_coe",
-					    "mif", "big_endian_mif", "lf_mif", "big_endian_lf_mif"};
-	static_assert(sizeof names / sizeof names[0] == FORMS, "a name for each form");
 	for (int n = 0; n < FORMS; ++n) {
-		form_under_test f{names[n], {}, {}};
-		f.form.big_endian = f.reference.big_endian = (n & 1) != 0;
-		f.form.lf = f.reference.lf = (n & 2) != 0;
-		f.form.bare = f.reference.bare = n >> 2 == 1;
-		f.form.string = f.reference.string = n >> 2 == 2;
-		f.form.coe = f.reference.coe = n >> 2 == 3;
-		f.form.mif = f.reference.mif = n >> 2 == 4;
+		form_under_test f{"", form_of_number(n), {}};
+		f.reference.big_endian = f.form.big_endian;
+		f.reference.lf = f.form.lf;
+		f.reference.bare = f.form.kind == WORD_BARE;
+		f.reference.string = f.form.kind == WORD_STRING;
+		f.reference.coe = f.form.kind == WORD_COE;
+		f.reference.mif = f.form.kind == WORD_MIF;
+		const std::string kind = f.form.kind == WORD_LISTING ? "" : WORD_SHAPES[f.form.kind].name;
+		f.name = std::string(f.form.big_endian ? "big_endian_" : "") + (f.form.lf ? "lf_" : "") + kind;
+		if (f.name.empty())
+			f.name = "default";
+		else if (f.name.back() == '_')
+			f.name.pop_back();
 		forms.push_back(f);
 	}
 	return forms;

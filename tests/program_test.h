@@ -34,6 +34,19 @@ protected:
 	{
 		return run_program(work, root, input, opt);
 	}
+	// bytepack-listing with standard input a pipe, which tells no length,
+	// fed `bytes`.
+	run_result list_pipe(const std::vector<std::string> &args, const std::string &bytes)
+	{
+		run_options opt;
+		opt.program = LISTING_PROGRAM;
+		opt.args = args;
+		live_program p;
+		if (!start(p, root, opt))
+			return {};
+		type_into(p, bytes);
+		return finish_program(p);
+	}
 	// Starts the program in the folder for a test that looks at it while
 	// it runs; `scratch` takes its standard error.
 	bool start(live_program &p, const std::filesystem::path &scratch = {}, const run_options &opt = {})

@@ -208,6 +208,8 @@ static run_result run_once(const fs::path &work, const fs::path &scratch, const 
 		std::signal(SIGPIPE, SIG_DFL);
 		std::signal(SIGXFSZ, SIG_DFL);
 		redirect(opt.stdin_path.empty() ? in : fs::path(opt.stdin_path), 0, O_RDONLY);
+		if (opt.stdin_skip && lseek(0, static_cast<off_t>(opt.stdin_skip), SEEK_SET) < 0)
+			_exit(126);
 		if (opt.stdout_broken_pipe) {
 			dup2(broken[1], 1);
 			close(broken[1]);

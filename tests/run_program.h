@@ -25,6 +25,7 @@ struct run_options {
 	program_under_test program = DIALOGUE_PROGRAM;
 	std::vector<std::string> args;  // after the program's own name
 	std::string stdin_path;         // a file to read instead of the input given
+	long long stdin_skip = 0;       // where in it standard input stands at the start
 	std::string stdout_path;        // a file or device instead of capturing
 	std::string stderr_path;        // likewise
 	bool append_streams = false;    // those two paths opened as >> opens them

@@ -1,6 +1,5 @@
 // Every formatter this build holds and this CPU runs gives exactly the
-// bytes of the independent reference listing, in each of the twelve forms
-// a line takes.
+// bytes of the independent reference listing, in each form a line takes.
 #include "format/formatters.h"
 
 #include <algorithm>
@@ -88,7 +87,7 @@ TEST_P(FormatterTest, MatchesTheReferenceAtEveryLengthAndOffset)
 	constexpr std::size_t OFFSETS = 32, MAX_WORDS = 140;
 	const std::string pool = random_bytes(OFFSETS + 2 * MAX_WORDS, 11);
 	std::vector<char> space(OFFSETS + MAX_WORDS * LINE_SIZE + OFFSETS);
-	static_assert(listing_size(MAX_WORDS, line_form{false, false, false, true}) <= MAX_WORDS * LINE_SIZE,
+	static_assert(listing_size(MAX_WORDS, line_form{WORD_STRING, false, false}) <= MAX_WORDS * LINE_SIZE,
 		      "room for the string form too");
 	for (std::size_t from = 0; from < OFFSETS; ++from)
 		for (std::size_t words = 0; words <= MAX_WORDS; ++words) {

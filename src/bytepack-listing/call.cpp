@@ -2,6 +2,7 @@
 #include "bytepack-listing/call.h"
 
 #include <cstdio>
+#include <map>
 
 #include "bytepack-listing/report.h"
 #include "core/problems.h"
@@ -52,25 +53,33 @@ static call wrong(const std::string &what)
 	return CALL_WRONG;
 }
 
-// "--NAME VALUE" or "--NAME=VALUE", for an option `name` that takes a
-// value; false when `a` is neither.
-static bool valued_option(const std::string &name, const std::string &a, const std::vector<std::string> &args,
-			  std::size_t &i, std::string &value, bool &missing)
+// The rule set's lists, by name.
+template <std::size_t N>
+static int index_in(const char *const (&list)[N], const std::string &name)
 {
-	missing = false;
-	if (a == name) {
-		if (i + 1 >= args.size())
-			missing = true;
-		else
-			value = args[++i];
-		return true;
-	}
-	if (a.compare(0, name.size() + 1, name + "=") == 0) {
-		value = a.substr(name.size() + 1);
-		return true;
+	for (std::size_t i = 0; i < N; ++i)
+		if (name == list[i])
+			return static_cast<int>(i);
+	return -1;
+}
+
+// The options this file reads by name are the rules' own.
+template <std::size_t N>
+constexpr bool among(const char *const (&list)[N], const char *name)
+{
+	for (const char *option : list) {
+		std::size_t i = 0;
+		while (option[i] && option[i] == name[i])
+			++i;
+		if (option[i] == name[i])
+			return true;
 	}
 	return false;
 }
+static_assert(among(rules::FLAG_OPTIONS, "--big-endian") && among(rules::FLAG_OPTIONS, "--lf") &&
+		      among(rules::FLAG_OPTIONS, "--even") && among(rules::VALUE_OPTIONS, "--depth") &&
+		      among(rules::VALUE_OPTIONS, "--declare"),
+	      "the options read here are cmake/bytepack-rules.cmake's");
 
 // A number of words, in decimal or, after "0x", in hexadecimal, from 1
 // to DEPTH_MAX; 0 where `text` is none.
@@ -90,30 +99,122 @@ static unsigned long long depth_of(const std::string &text)
 	return n;
 }
 
-// The two first of the forms that exclude one another, where more than
-// one is asked for: "--bare and --declare".
-static std::string excluded(const listing_options &o)
+// Why an option cannot take `value`, in a few words; "" where it can.
+static std::string value_fault(const std::string &option, const std::string &value)
 {
-	const bool given[] = {o.form.line.bare, o.declare, o.mif, o.coe};
-	static const char *const names[] = {"--bare", "--declare", "--mif", "--coe"};
-	std::string first;
-	for (int k = 0; k < 4; ++k) {
-		if (!given[k])
-			continue;
-		if (!first.empty())
-			return first + " and " + names[k];
-		first = names[k];
+	if (option == "--declare") {
+		const char *fault = declaration_fault(value);
+		return fault ? fault : "";
 	}
+	if (option == "--depth" && !depth_of(value))
+		return std::string(rules::DEPTH_RANGE) + " " + std::to_string(DEPTH_MAX);
 	return "";
 }
 
-call read_call(const std::vector<std::string> &args, listing_options &options, std::vector<std::string> &names)
+// The options given, each once, with its value where it takes one.
+using given_options = std::map<std::string, std::string>;
+
+// Reads one option, `args[i]`, "--NAME", "--NAME VALUE" or "--NAME=VALUE";
+// false, said, where the rules refuse it.
+static bool read_option(const std::vector<std::string> &args, std::size_t &i, given_options &given, call &wrong_one)
 {
+	const std::string &a = args[i];
+	const std::size_t equals = a.find('=');
+	const std::string name = a.substr(0, equals);
+	const int value_option = index_in(rules::VALUE_OPTIONS, name);
+	if (value_option < 0 && (equals != std::string::npos || index_in(rules::FLAG_OPTIONS, a) < 0)) {
+		wrong_one = wrong("unknown option " + quoted(a));
+		return false;
+	}
+	if (value_option < 0) {
+		given[a];
+		return true;
+	}
+	if (equals == std::string::npos && i + 1 >= args.size()) {
+		wrong_one = wrong("option '" + name + "' " + rules::NEEDS_A_VALUE + " " + rules::VALUE_WORDS[value_option]);
+		return false;
+	}
+	if (given.count(name)) {
+		wrong_one = wrong("option '" + name + "' " + rules::GIVEN_TWICE);
+		return false;
+	}
+	const std::string value = equals == std::string::npos ? args[++i] : a.substr(equals + 1);
+	const std::string fault = value_fault(name, value);
+	if (!fault.empty()) {
+		wrong_one = wrong(name + " " + quoted(value) + ": " + fault);
+		return false;
+	}
+	given[name] = value;
+	return true;
+}
+
+// "--declare DECL", as the usage writes an option: with its placeholder
+// where it takes a value.
+static std::string as_used(const std::string &option)
+{
+	const int value_option = index_in(rules::VALUE_OPTIONS, option);
+	return value_option < 0 ? option : option + " " + rules::VALUE_PLACEHOLDERS[value_option];
+}
+
+// The forms given, at most one; what each option needs, given with it.
+static bool check_together(const given_options &given, call &wrong_one)
+{
+	std::string first;
+	for (const char *form : rules::FORM_OPTIONS) {
+		if (!given.count(form))
+			continue;
+		if (!first.empty()) {
+			wrong_one = wrong(first + " and " + form + " " + rules::GIVEN_TOGETHER);
+			return false;
+		}
+		first = form;
+	}
+	for (const rules::option_need &need : rules::OPTION_NEEDS) {
+		if (!given.count(need.option))
+			continue;
+		std::string one_of;
+		bool met = false;
+		for (const char *other : need.one_of) {
+			if (!other)
+				break;
+			met = met || given.count(other);
+			one_of += (one_of.empty() ? "" : " or ") + as_used(other);
+		}
+		if (!met) {
+			wrong_one = wrong(std::string("option '") + need.option + "' " + rules::NEEDS_WITH + " " + one_of);
+			return false;
+		}
+	}
+	return true;
+}
+
+// The table the options ask for: the last form of FRAMES whose option is
+// given, with the option that makes it that form where it has one.
+static table table_of(const given_options &given)
+{
+	table t;
+	for (int form = 0; form < TABLE_FORMS; ++form) {
+		const frame &f = FRAMES[form];
+		if (*f.option && given.count(f.option) && (!*f.with || given.count(f.with)))
+			t.form = static_cast<table_form>(form);
+	}
+	t.big_endian = given.count("--big-endian") > 0;
+	t.lf = given.count("--lf") > 0;
+	t.even = given.count("--even") > 0;
+	if (given.count("--depth"))
+		t.depth = depth_of(given.at("--depth"));
+	if (given.count("--declare"))
+		t.declaration = given.at("--declare");
+	return t;
+}
+
+call read_call(const std::vector<std::string> &args, table &options, std::vector<std::string> &names)
+{
+	given_options given;
+	call wrong_one = CALL_WRONG;
 	bool in_options = true;
 	for (std::size_t i = 0; i < args.size(); ++i) {
 		const std::string &a = args[i];
-		std::string value;
-		bool missing;
 		if (!in_options || a == "-" || a.empty() || a[0] != '-')
 			names.push_back(a);
 		else if (a == "--")
@@ -122,58 +223,18 @@ call read_call(const std::vector<std::string> &args, listing_options &options, s
 			return CALL_HELP;
 		else if (a == "--version")
 			return CALL_VERSION;
-		else if (a == "--big-endian")
-			options.form.line.big_endian = true;
-		else if (a == "--lf")
-			options.form.line.lf = true;
-		else if (a == "--bare")
-			options.form.line.bare = true;
-		else if (a == "--even")
-			options.even = true;
-		else if (a == "--string")
-			options.string = options.form.line.string = true;
-		else if (a == "--mif")
-			options.mif = options.form.line.mif = true;
-		else if (a == "--coe")
-			options.coe = options.form.line.coe = true;
-		else if (valued_option("--declare", a, args, i, value, missing)) {
-			if (missing)
-				return wrong("option '--declare' needs a declaration");
-			if (options.declare)
-				return wrong("option '--declare' given twice");
-			if (const char *fault = declaration_fault(value))
-				return wrong("--declare " + quoted(value) + ": " + fault);
-			options.declare = true;
-			options.declaration = value;
-		} else if (valued_option("--depth", a, args, i, value, missing)) {
-			if (missing)
-				return wrong("option '--depth' needs a number of words");
-			if (options.depth)
-				return wrong("option '--depth' given twice");
-			options.depth = depth_of(value);
-			if (!options.depth)
-				return wrong("--depth " + quoted(value) + ": it must be a number of words from 1 to " +
-					     std::to_string(DEPTH_MAX));
-		} else
-			return wrong("unknown option " + quoted(a));
+		else if (!read_option(args, i, given, wrong_one))
+			return wrong_one;
 	}
-	const std::string both = excluded(options);
-	if (!both.empty())
-		return wrong(both + " cannot be given together");
-	if (options.string && !options.declare)
-		return wrong("option '--string' needs --declare DECL");
-	options.form.lone_byte = !options.even;
+	if (!check_together(given, wrong_one))
+		return wrong_one;
+	options = table_of(given);
 	if (names.empty())
 		return wrong("missing INPUT and OUTPUT");
 	if (names.size() == 1)
 		return wrong("missing OUTPUT");
 	if (names.size() > 2)
 		return wrong("one name too many: " + quoted(names[2]));
-	if (options.string && names[0] == "-" && !options.depth && has_open_bound(options.declaration))
-		return wrong("--string needs INPUT's length before its words: a file, not standard input, a bound in "
-			     "the declaration, or --depth");
-	if (options.mif && names[0] == "-" && !options.depth)
-		return wrong("--mif needs INPUT's length before its words: a file, not standard input, or --depth");
 	return CALL_LIST;
 }
 

@@ -6,8 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "core/writer.h"
+#include "format/frame.h"
+#include "format/word_format.h"
 #include "platform/file_name.h"
+#include "rules.h"
 
 enum call {
 	CALL_LIST,    // list the two names
@@ -16,27 +18,17 @@ enum call {
 	CALL_WRONG    // said on standard error already
 };
 
-// What the options ask of the listing.
-struct listing_options {
-	listing_form form;       // the lines' form; a lone last byte is left out where `even`
-	bool even = false;       // an input of odd length is refused
-	bool declare = false;    // the listing is the whole declaration `declaration`
-	bool string = false;     // its words one string literal
-	bool mif = false;        // the listing is an Intel Memory Initialization File
-	bool coe = false;        // the listing is a Xilinx coefficient file
-	unsigned long long depth = 0; // the words of the memory filled: the input's, then zero words; 0: the input's
-	std::string declaration;
-};
-
 // The most words of a memory: as many as a file can hold at the longest
-// line, 9 bytes a word, within 2^63 - 1 bytes.
-constexpr unsigned long long DEPTH_MAX = 9223372036854775807ull / 9;
+// line, within 2^63 - 1 bytes.
+constexpr unsigned long long DEPTH_MAX = rules::DEPTH_MAX;
+static_assert(DEPTH_MAX == 9223372036854775807ull / LINE_SIZE, "--depth's range is what a file can hold");
 
 // Reads the arguments after the program's name: options first, in any
 // order, "--" ending them, then INPUT and OUTPUT into `names` ("-" alone
-// is a name). A wrong call is said in one line on standard error, with
-// the usage line and a hint.
-call read_call(const std::vector<std::string> &args, listing_options &options, std::vector<std::string> &names);
+// is a name); the options, by the rules the CMake package applies too
+// (cmake/bytepack-rules.cmake), into the table they ask for. A wrong call
+// is said in one line on standard error, with the usage line and a hint.
+call read_call(const std::vector<std::string> &args, table &options, std::vector<std::string> &names);
 
 // Print the help or the version on standard output and close it, which
 // the program was started without where `stdout_closed`; the exit status,

@@ -15,7 +15,7 @@ int main(int argc, char **argv)
 	ignore_write_signals();
 	const closed_streams closed = reserve_standard_streams();
 	name_form form;
-	listing_options options;
+	table options;
 	std::vector<std::string> names;
 	switch (read_call(command_arguments(argc, argv, form), options, names)) {
 	case CALL_LIST:

@@ -22,7 +22,7 @@
 // (but for standard output and an output written in place, which hold the
 // words before its last byte where the length was known only at its end).
 // Returns the exit status, 0 or 1.
-int list_file(const file_name &input, const file_name &output, closed_streams closed, const listing_options &options,
+int list_file(const file_name &input, const file_name &output, closed_streams closed, const table &options,
 	      std::FILE *errors);
 
 #endif

@@ -30,6 +30,7 @@ bool open_input(const file_name &name, input_file &in, int &problem)
 	}
 	unbuffer(f);
 	in.stream = f;
+	in.length = in.at_open.kind == KIND_REGULAR ? in.at_open.size : -1;
 	return true;
 }
 
@@ -42,6 +43,10 @@ bool open_standard_input(input_file &in, bool closed, int &problem)
 	set_binary(stdin);
 	unbuffer(stdin);
 	in.stream = stdin;
+	if (in.at_open.kind == KIND_REGULAR) {
+		const long long at = position_of(stdin);
+		in.length = at >= 0 && at <= in.at_open.size ? in.at_open.size - at : -1;
+	}
 	return true;
 }
 
@@ -228,9 +233,8 @@ bool input_unchanged(const input_file &in, int &problem)
 bool close_input(input_file &in, int &problem)
 {
 	problem = 0;
-	input_unchanged(in, problem);
 	errno = 0;
-	if (std::fclose(in.stream) != 0 && !problem)
+	if (std::fclose(in.stream) != 0)
 		problem = stream_problem();
 	in.stream = nullptr;
 	return problem == 0;

@@ -9,18 +9,22 @@
 #include "platform/file_name.h"
 #include "platform/files.h"
 
-// The open input, and what it was when it was opened.
+// The open input, what it was when it was opened, and the bytes its
+// reads will give, where its length tells them (a regular file's, from
+// where it is read): -1 for a pipe, a FIFO, a terminal or a device.
 struct input_file {
 	std::FILE *stream = nullptr;
 	file_facts at_open;
+	long long length = -1;
 };
 
 // An existing file, opened for binary reading; false when it does not
 // open or is a folder, with the reason in `problem`.
 bool open_input(const file_name &name, input_file &in, int &problem);
 
-// Standard input as the input, for binary reading; false (EBADF) when the
-// program was started without it.
+// Standard input as the input, for binary reading, from where it stands
+// (a regular file's length is what is left of it from there); false
+// (EBADF) when the program was started without it.
 bool open_standard_input(input_file &in, bool closed, int &problem);
 
 // The output, created or emptied, open for binary writing and locked
@@ -61,8 +65,8 @@ bool input_went(const input_file &in);
 // reason in `problem` (PROBLEM_CHANGED), when any moved.
 bool input_unchanged(const input_file &in, int &problem);
 
-// Closes the input, read to its end; false when the close failed or the
-// input changed (input_unchanged), with the reason in `problem`.
+// Closes the input; false, with the reason in `problem`, when the close
+// failed. Whether it changed while it was read is the writer's to see.
 bool close_input(input_file &in, int &problem);
 
 // Closes the output; false when anything written to it may not have

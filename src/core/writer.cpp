@@ -3,10 +3,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 #include "core/streams.h"
-#include "format/memory_file.h"
-#include "format/word_format.h"
 
 // The blocks start on a cache line: the kernel copies into and out of them
 // markedly slower from anywhere else (a third of the run's time, measured,
@@ -17,13 +16,16 @@ alignas(64) static char out_block[LISTING_BLOCK / 2 * LINE_SIZE];
 
 static_assert(LISTING_BLOCK % 2 == 0, "a block holds whole pairs");
 
-// One block's words, the first the listing's word `first`: a MIF's rows,
-// or the form's words.
-static char *format_block(std::size_t words, unsigned long long first, char *dst, const listing_form &form)
+constexpr std::size_t BLOCK_WORDS = LISTING_BLOCK / 2;
+
+// The lines around the words, each in one write.
+static bool put_text(std::FILE *out, const std::string &text, listing_report &r)
 {
-	if (form.line.mif)
-		return format_mif_rows(in_block, words, first, form.address_digits, dst, form.line);
-	return format_words(in_block, words, dst, form.line);
+	errno = 0;
+	if (text.empty() || std::fwrite(text.data(), 1, text.size(), out) == text.size())
+		return true;
+	r.write = stream_problem();
+	return false;
 }
 
 // Past the depth, the rest of the input is only counted.
@@ -36,84 +38,126 @@ static void count_the_rest(std::FILE *in, listing_report &r)
 		if (got < LISTING_BLOCK && std::ferror(in))
 			r.read = stream_problem();
 	}
-	r.words = (r.bytes + 1) / 2;
+	r.words = words_of_bytes(r.bytes);
 }
 
-listing_report write_listing(std::FILE *in, std::FILE *out, listing_form form)
+// The words formatted, and written but for the last line where the form
+// marks its last word: that line waits, at the output block's start,
+// until the next words show whether it is the last (`held` its bytes).
+struct words_out {
+	unsigned long long listed = 0; // the table's words formatted so far
+	std::size_t held = 0;
+};
+
+// Formats `n` words of the input block after what is held and writes
+// them; `last`: they end the table, whose last word then takes its mark.
+static bool put_words(std::FILE *out, const table &t, unsigned long long words, std::size_t n, bool last,
+		      words_out &w, listing_report &r)
+{
+	char *end = frame_rows(t, words, in_block, n, w.listed, out_block + w.held);
+	w.listed += n;
+	std::size_t len = static_cast<std::size_t>(end - out_block);
+	w.held = 0;
+	const frame &f = FRAMES[t.form];
+	const line_form line = line_of(t);
+	const std::size_t size = line_size(line);
+	if (f.last_mark && len >= size) {
+		if (last)
+			out_block[len - size + digits_at(line) + 4 + text_size(WORD_SHAPES[line.kind].after) - 1] =
+				f.last_mark;
+		else
+			w.held = size;
+	}
+	len -= w.held;
+	errno = 0;
+	if (len && std::fwrite(out_block, 1, len, out) != len) {
+		r.write = stream_problem();
+		return false;
+	}
+	std::memmove(out_block, out_block + len, w.held);
+	return true;
+}
+
+// Whatever is held goes out as it is: the table stops unfinished.
+static bool put_held(std::FILE *out, words_out &w, listing_report &r)
+{
+	errno = 0;
+	if (w.held && std::fwrite(out_block, 1, w.held, out) != w.held) {
+		r.write = stream_problem();
+		return false;
+	}
+	w.held = 0;
+	return true;
+}
+
+listing_report write_listing(std::FILE *in, std::FILE *out, const table &t, long long told, const input_file *opened)
 {
 	listing_report r;
-	const bool to_depth = form.depth > 0;
-	unsigned long long listed = 0; // words formatted so far
-	// A coefficient file's last line so far, kept at the block's start
-	// until the next block shows whether it is the last.
-	std::size_t held = 0;
-	// The string form's words of a last line that the zero words go on to
-	// fill, kept at the input block's start.
-	std::size_t carried = 0;
-	bool ended = false;
+	const bool counted = needs_length(t);
+	const unsigned long long told_bytes = told > 0 ? static_cast<unsigned long long>(told) : 0;
+	const unsigned long long words = told_words(t, told_bytes);
+	if (!put_text(out, frame_head(t, words), r))
+		return r;
+	words_out w;
 	for (;;) {
-		std::size_t words = 0;
-		if (!ended) {
-			// fread returns short only at the end of input or on an
-			// error, so a pair is split only by the listing's last byte.
-			errno = 0;
-			const std::size_t got = std::fread(in_block, 1, LISTING_BLOCK, in);
-			r.bytes += got;
-			ended = got < LISTING_BLOCK;
-			if (ended && std::ferror(in))
-				r.read = stream_problem();
-			// A lone last byte is a word of its own, as if a zero byte
-			// followed it: the last line of the string form holds it
-			// with the rest.
-			words = got / 2;
-			if (got % 2 && form.lone_byte) {
-				in_block[got] = 0;
-				++words;
-			}
-			r.words += words;
-			if (to_depth && listed + words > form.depth) {
-				r.over_depth = true;
-				words = static_cast<std::size_t>(form.depth - listed);
-			}
-		} else if (to_depth && !form.line.mif && listed < form.depth) {
-			const unsigned long long left = form.depth - listed;
-			words = left < LISTING_BLOCK / 2 - carried ? static_cast<std::size_t>(left)
-								  : LISTING_BLOCK / 2 - carried;
-			std::memset(in_block + 2 * carried, 0, 2 * words);
-			listed -= carried;
-			words += carried;
-			carried = 0;
-		}
-		const bool last = r.over_depth || (ended && (!to_depth || form.line.mif || listed + words == form.depth));
-		if (!last && form.line.string) {
-			carried = words % ROW_WORDS;
-			words -= carried;
-		}
-		char *end = format_block(words, listed, out_block + held, form);
-		listed += words;
-		std::size_t len = static_cast<std::size_t>(end - out_block);
-		held = 0;
-		if (form.line.coe && len > 0) {
-			const std::size_t line = line_size(form.line);
-			if (last)
-				out_block[len - line + 4] = ';';
-			else
-				held = line;
-		}
-		len -= held;
+		// fread returns short only at the end of input or on an error, so
+		// a pair is split only by the input's last byte.
 		errno = 0;
-		if (len && std::fwrite(out_block, 1, len, out) != len) {
-			r.write = stream_problem();
-			return r;
+		const std::size_t got = std::fread(in_block, 1, LISTING_BLOCK, in);
+		r.bytes += got;
+		const bool input_ended = got < LISTING_BLOCK;
+		bool ended = input_ended;
+		if (input_ended && std::ferror(in))
+			r.read = stream_problem();
+		// A lone last byte is a word of its own, as if a zero byte
+		// followed it, unless an odd length is refused.
+		std::size_t n = got / 2;
+		if (got % 2 && !t.even) {
+			in_block[got] = 0;
+			++n;
 		}
-		std::memmove(out_block, out_block + len, held);
-		std::memmove(in_block, in_block + 2 * words, 2 * carried);
-		listed += carried;
-		if (r.over_depth)
+		r.words += n;
+		if (t.depth && w.listed + n > t.depth) {
+			n = static_cast<std::size_t>(t.depth - w.listed);
+			ended = true;
+		}
+		if (!ended) {
+			if (!put_words(out, t, words, n, false, w, r))
+				return r;
+			continue;
+		}
+		// Never read again past the end: a terminal would wait.
+		if (!r.read && !input_ended)
 			count_the_rest(in, r);
-		if (last)
+		if (opened && !r.read)
+			input_unchanged(*opened, r.read);
+		if (!r.read)
+			r.refused = refusal_of(t, r.bytes);
+		if (!r.read && !r.refused && counted && r.bytes != told_bytes)
+			r.read = PROBLEM_CHANGED;
+		const bool whole = !r.read && !r.refused;
+		// The zero words to the depth go on in the last block of words,
+		// a framed form's last line among them, and then block by block.
+		const unsigned long long zeros =
+			whole && FRAMES[t.form].fill == FILL_WORDS && t.depth > w.listed + n ? t.depth - w.listed - n : 0;
+		const std::size_t first = zeros < BLOCK_WORDS - n ? static_cast<std::size_t>(zeros) : BLOCK_WORDS - n;
+		std::memset(in_block + 2 * n, 0, 2 * first);
+		if (!put_words(out, t, words, n + first, whole && zeros == first, w, r))
 			return r;
+		if (!whole)
+			break;
+		std::memset(in_block, 0, 2 * (zeros > first ? BLOCK_WORDS : 0));
+		for (unsigned long long left = zeros - first; left > 0;) {
+			const std::size_t k = left < BLOCK_WORDS ? static_cast<std::size_t>(left) : BLOCK_WORDS;
+			left -= k;
+			if (!put_words(out, t, words, k, left == 0, w, r))
+				return r;
+		}
+		put_text(out, frame_tail(t, words, r.words), r);
+		return r;
 	}
+	put_held(out, w, r);
+	return r;
 }
 
 // The one place of both programs' last guard.
@@ -123,12 +167,12 @@ static bool lost_to_emptying(const input_file &in, listing_report &r)
 	return r.input_went;
 }
 
-listing_report list_input(input_file &in, std::FILE *out, listing_form form, bool emptied)
+listing_report list_input(input_file &in, std::FILE *out, const table &t, bool emptied)
 {
 	listing_report r;
 	if (emptied && lost_to_emptying(in, r))
 		return r;
-	return write_listing(in.stream, out, form);
+	return write_listing(in.stream, out, t, in.length, &in);
 }
 
 // Through the output block: the listing's bytes are no input's.

@@ -8,120 +8,82 @@
 
 #include <cstddef>
 #include <type_traits>
+#include <utility>
 
 #include "format/word_format.h"
 
-// The twenty forms, numbered for the formatters' templates: the byte
-// order, the line end, and the kind of word: the listing's, bare, the
-// string form's, a coefficient file's, a MIF row's.
-constexpr int FORMS = 20;
-
-constexpr int kind_number(line_form form)
-{
-	return form.mif ? 4 : form.coe ? 3 : form.string ? 2 : form.bare ? 1 : 0;
-}
+// The forms, numbered for the formatters' templates: the byte order, the
+// line end and the kind of word, WORD_SHAPES's row.
+constexpr int FORMS = 4 * WORD_KINDS;
 
 constexpr int form_number(line_form form)
 {
-	return (form.big_endian ? 1 : 0) | (form.lf ? 2 : 0) | kind_number(form) << 2;
+	return (form.big_endian ? 1 : 0) | (form.lf ? 2 : 0) | form.kind << 2;
+}
+
+constexpr line_form form_of_number(int n)
+{
+	return {static_cast<word_kind>(n >> 2), (n & 1) != 0, (n & 2) != 0};
 }
 
 // Calls `build` with the form's number as a constant of its type,
 // std::integral_constant<int, N>: each formatter is built for each form,
-// and this is where a run's form picks one.
+// and this is where a run's form picks one. Every number of a line_form
+// is below FORMS: the last is taken where no other is, as a switch's
+// default.
+template <class Build, int... N>
+decltype(auto) in_numbered_form(int n, Build &&build, std::integer_sequence<int, N...>)
+{
+	decltype(build(std::integral_constant<int, FORMS - 1>())) done{};
+	if (!((n == N && (done = build(std::integral_constant<int, N>()), true)) || ...))
+		done = build(std::integral_constant<int, FORMS - 1>());
+	return done;
+}
+
 template <class Build>
 decltype(auto) in_form(line_form form, Build &&build)
 {
-	switch (form_number(form)) {
-	case 0:
-		return build(std::integral_constant<int, 0>());
-	case 1:
-		return build(std::integral_constant<int, 1>());
-	case 2:
-		return build(std::integral_constant<int, 2>());
-	case 3:
-		return build(std::integral_constant<int, 3>());
-	case 4:
-		return build(std::integral_constant<int, 4>());
-	case 5:
-		return build(std::integral_constant<int, 5>());
-	case 6:
-		return build(std::integral_constant<int, 6>());
-	case 7:
-		return build(std::integral_constant<int, 7>());
-	case 8:
-		return build(std::integral_constant<int, 8>());
-	case 9:
-		return build(std::integral_constant<int, 9>());
-	case 10:
-		return build(std::integral_constant<int, 10>());
-	case 11:
-		return build(std::integral_constant<int, 11>());
-	case 12:
-		return build(std::integral_constant<int, 12>());
-	case 13:
-		return build(std::integral_constant<int, 13>());
-	case 14:
-		return build(std::integral_constant<int, 14>());
-	case 15:
-		return build(std::integral_constant<int, 15>());
-	case 16:
-		return build(std::integral_constant<int, 16>());
-	case 17:
-		return build(std::integral_constant<int, 17>());
-	case 18:
-		return build(std::integral_constant<int, 18>());
-	default:
-		return build(std::integral_constant<int, 19>());
-	}
+	return in_numbered_form(form_number(form), build, std::make_integer_sequence<int, FORMS - 1>());
 }
 
-// The line of form `Form`: its length, where its four digits start, and
-// its fixed characters, zero where the digits go. In the string form the
-// "line" is one word, "\xhhhh", and ROW_WORDS of them stand in one line
-// of their own, framed by u" before and " and the line end after.
+// The line of form `Form`, from its row of WORD_SHAPES: its length, where
+// its four digits start, and its fixed characters, zero where the digits
+// go. In a framed form the "line" is one word, and ROW_WORDS of them stand
+// in one line of their own, framed by `row_prefix` characters before and
+// `row_suffix` after.
 template <int Form>
 struct line_shape {
-	static constexpr bool big_endian = (Form & 1) != 0;
-	static constexpr bool lf = (Form & 2) != 0;
-	static constexpr bool bare = Form >> 2 == 1;
-	static constexpr bool string = Form >> 2 == 2;
-	static constexpr bool coe = Form >> 2 == 3;
-	static constexpr bool mif = Form >> 2 == 4;
-	static constexpr int size = string ? 6 : mif ? 5 : (bare ? 4 : coe ? 5 : 7) + (lf ? 1 : 2);
-	static constexpr int digits_at = bare || coe || mif ? 0 : 2;
-	static constexpr int row_prefix = string ? 2 : 0;
-	static constexpr int row_suffix = string ? (lf ? 2 : 3) : 0;
+	static constexpr line_form form = form_of_number(Form);
+	static constexpr bool big_endian = form.big_endian;
+	static constexpr int size = static_cast<int>(line_size(form));
+	static constexpr int digits_at = static_cast<int>(::digits_at(form));
+	static constexpr int row_prefix = static_cast<int>(text_size(WORD_SHAPES[form.kind].row_before));
+	static constexpr int row_suffix =
+		row_prefix ? static_cast<int>(row_framing(form)) - row_prefix : 0;
 
 	static constexpr char at(int col)
 	{
-		if (col >= digits_at && col < digits_at + 4)
+		const word_shape &s = WORD_SHAPES[form.kind];
+		const int after = digits_at + 4;
+		if (col < digits_at)
+			return s.before[col];
+		if (col < after)
 			return '\0';
-		if (string)
-			return col == 0 ? '\\' : 'x';
-		if (mif)
-			return ' ';
-		if (coe && col == 4)
-			return ',';
-		if (bare || coe)
-			return col == size - 1 ? '\n' : '\r';
-		if (col == 0)
-			return '0';
-		if (col == 1)
-			return 'x';
-		if (col == 6)
-			return ',';
-		return col == size - 1 ? '\n' : '\r';
+		if (col < after + static_cast<int>(text_size(s.after)))
+			return s.after[col - after];
+		return line_end(form)[col - after - static_cast<int>(text_size(s.after))];
 	}
 
-	// The framing of a line of the string form.
+	// The framing of a line of a framed form.
 	static constexpr char prefix_at(int i)
 	{
-		return i == 0 ? 'u' : '"';
+		return WORD_SHAPES[form.kind].row_before[i];
 	}
 	static constexpr char suffix_at(int i)
 	{
-		return i == 0 ? '"' : i == row_suffix - 1 ? '\n' : '\r';
+		const char *after = WORD_SHAPES[form.kind].row_after;
+		const int n = static_cast<int>(text_size(after));
+		return i < n ? after[i] : line_end(form)[i - n];
 	}
 
 	// Which byte of the pair a digit (0-3, most significant first) shows:

@@ -32,13 +32,13 @@ std::string mif_head(unsigned long long depth, line_form form)
 	       "DATA_RADIX=HEX;" + end + end + "CONTENT BEGIN" + end;
 }
 
-// Each row's words as the mif form writes them, the last blank then the
+// Each row's words as the mif kind writes them, the last blank then the
 // row's ';'.
 char *format_mif_rows(const unsigned char *src, std::size_t words, unsigned long long address, int digits, char *dst,
 		      line_form form)
 {
 	line_form row_words = form;
-	row_words.mif = true;
+	row_words.kind = WORD_MIF;
 	while (words > 0) {
 		const std::size_t row = words < ROW_WORDS ? words : ROW_WORDS;
 		*dst++ = '\t';

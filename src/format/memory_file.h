@@ -1,7 +1,8 @@
 // Memory files of FPGA tools for a 16-bit-wide memory: Intel's Memory
 // Initialization File (MIF), whose rows are an address and the words from
 // it on, and Xilinx's coefficient file (COE), whose words are those of
-// the coe form; the lines around their words.
+// the coe kind; the lines around their words (frame.cpp writes each
+// where its form needs it).
 #ifndef BYTEPACK_FORMAT_MEMORY_FILE_H
 #define BYTEPACK_FORMAT_MEMORY_FILE_H
 
@@ -13,12 +14,6 @@
 // The hexadecimal digits of every address of a memory of `depth` words:
 // those of its last one, at least one.
 int mif_address_digits(unsigned long long depth);
-
-// The bytes of the rows of `words` words with addresses of `digits`.
-constexpr std::size_t mif_rows_size(std::size_t words, int digits, line_form form)
-{
-	return words * 5 + (words + ROW_WORDS - 1) / ROW_WORDS * (1 + static_cast<std::size_t>(digits) + 3 + (form.lf ? 1 : 2));
-}
 
 // The MIF's lines before its rows, as Quartus's editor spells them:
 // "WIDTH=16;", "DEPTH=<depth>;", an empty line, "ADDRESS_RADIX=HEX;",

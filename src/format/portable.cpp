@@ -1,5 +1,5 @@
 // The portable formatter, which runs on every CPU, and the line of a lone
-// byte, in each of the eight forms.
+// byte, in each form.
 #include "format/formatters.h"
 
 #include <array>
@@ -133,12 +133,12 @@ static char *format_lines(const unsigned char *src, std::size_t words, char *dst
 	return dst;
 }
 
-// The string form: each line's words framed, the last line's too.
+// A framed form: each line's words framed, the last line's too.
 template <int Form>
 static char *format_form(const unsigned char *src, std::size_t words, char *dst)
 {
 	using shape = line_shape<Form>;
-	if constexpr (!shape::string) {
+	if constexpr (shape::row_prefix == 0) {
 		return format_lines<Form>(src, words, dst);
 	} else {
 		while (words > 0) {

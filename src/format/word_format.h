@@ -1,50 +1,61 @@
-// The formatters as the writer uses them: byte pairs into the listing's
-// lines, "0xhhhh," and CR LF by default, into the lines of a string
-// literal, or into the words of a memory file's rows. The formatters one
-// by one are in formatters.h.
+// The formatters as the writer uses them: byte pairs into the lines of a
+// kind of word, "0xhhhh," and CR LF by default, the lines of a string
+// literal, or the words of a memory file's rows. Each kind is one row of
+// WORD_SHAPES, from which every length and every fixed character of its
+// lines is derived; the formatters one by one are in formatters.h.
 #ifndef BYTEPACK_FORMAT_WORD_FORMAT_H
 #define BYTEPACK_FORMAT_WORD_FORMAT_H
 
 #include <cstddef>
 
-// How each word is written on its line.
-struct line_form {
-	bool big_endian = false; // the first byte of a pair is the word's high half
-	bool lf = false;         // LF alone ends a line, not CR LF
-	bool bare = false;       // the four digits alone: no "0x", no ","
-	bool string = false;     // "\xhhhh" in a string literal's line
-	bool coe = false;        // "hhhh," and the line end, a coefficient file's
-	bool mif = false;        // "hhhh " in a MIF row, the row's own framing apart
-	// (At most one of bare, string, coe and mif.)
+// The kinds of word, in the order of WORD_SHAPES (and of the formatters'
+// form numbers, formatters.h).
+enum word_kind {
+	WORD_LISTING, // "0xhhhh," and the line end: the listing's
+	WORD_BARE,    // the four digits and the line end
+	WORD_STRING,  // "\xhhhh" in a line of a string literal
+	WORD_COE,     // "hhhh," and the line end: a coefficient file's
+	WORD_MIF,     // "hhhh " in a MIF row, the row's own framing apart
+	WORD_KINDS
 };
 
-// The words of one line of the string form, between its u" and its ".
+// How each word is written on its line.
+struct line_form {
+	word_kind kind = WORD_LISTING;
+	bool big_endian = false; // the first byte of a pair is the word's high half
+	bool lf = false;         // LF alone ends a line, not CR LF
+};
+
+// A kind of word as text: what stands before its four lowercase digits
+// and after them, and whether the line end follows. Where `row_before` is
+// not empty, the words stand ROW_WORDS a line, framed by it before them
+// and by `row_after` and the line end after them, a last line of fewer
+// too: the formatters write that framing themselves.
+struct word_shape {
+	const char *name; // as the tests and benchmarks call it
+	const char *before, *after;
+	bool ends_line;
+	const char *row_before, *row_after;
+};
+
+constexpr word_shape WORD_SHAPES[WORD_KINDS] = {
+	{"listing", "0x", ",", true, "", ""},
+	{"bare", "", "", true, "", ""},
+	{"string", "\\x", "", false, "u\"", "\""},
+	{"coe", "", ",", true, "", ""},
+	{"mif", "", " ", false, "", ""},
+};
+
+// The words of one framed line (the string form's): one group of the
+// vector formatters, which frame it whole.
 constexpr std::size_t ROW_WORDS = 16;
 
-// A word's length in the form: "0x", four digits, ',' and CR LF make 9;
-// LF alone 8; bare 6, or 5 with LF alone; a coefficient file's 7 or 6; in
-// the string form 6, "\x" and four digits, the line's own framing apart;
-// in a MIF row 5, the four digits and a blank.
-constexpr std::size_t line_size(line_form form)
+constexpr std::size_t text_size(const char *text)
 {
-	if (form.string)
-		return 6;
-	if (form.mif)
-		return 5;
-	return (form.bare ? 4 : form.coe ? 5 : 7) + (form.lf ? 1 : 2);
-}
-
-// The string form's framing of each line: u" before its words, " and the
-// line end after them.
-constexpr std::size_t row_framing(line_form form)
-{
-	return form.string ? 2 + 1 + (form.lf ? 1 : 2) : 0;
-}
-
-// The bytes of the listing of `words` words, from a line's start.
-constexpr std::size_t listing_size(std::size_t words, line_form form)
-{
-	return words * line_size(form) + (words + ROW_WORDS - 1) / ROW_WORDS * row_framing(form);
+	std::size_t n = 0;
+	while (text[n])
+		++n;
+	return n;
 }
 
 // How each line ends in the form, the lines around the words too.
@@ -53,19 +64,65 @@ constexpr const char *line_end(line_form form)
 	return form.lf ? "\n" : "\r\n";
 }
 
-// The longest line of any form, the default one.
-constexpr std::size_t LINE_SIZE = 9;
+// Where a word's four digits start on its line.
+constexpr std::size_t digits_at(line_form form)
+{
+	return text_size(WORD_SHAPES[form.kind].before);
+}
+
+// A word's length in the form, its line end included where it has one.
+constexpr std::size_t line_size(line_form form)
+{
+	const word_shape &s = WORD_SHAPES[form.kind];
+	return digits_at(form) + 4 + text_size(s.after) + (s.ends_line ? text_size(line_end(form)) : 0);
+}
+
+// The framing of each line of ROW_WORDS words, where the kind has one.
+constexpr std::size_t row_framing(line_form form)
+{
+	const word_shape &s = WORD_SHAPES[form.kind];
+	return *s.row_before ? text_size(s.row_before) + text_size(s.row_after) + text_size(line_end(form)) : 0;
+}
+
+// The bytes of the listing of `words` words, from a line's start.
+constexpr std::size_t listing_size(std::size_t words, line_form form)
+{
+	return words * line_size(form) + (words + ROW_WORDS - 1) / ROW_WORDS * row_framing(form);
+}
+
+// The longest word of any form, with its share of its line's framing: a
+// block of input's listing takes no more than LINE_SIZE bytes a word.
+constexpr std::size_t longest_word()
+{
+	std::size_t longest = 0;
+	for (int kind = 0; kind < WORD_KINDS; ++kind)
+		for (const bool lf : {false, true}) {
+			const line_form form{static_cast<word_kind>(kind), false, lf};
+			const std::size_t size = (listing_size(ROW_WORDS, form) + ROW_WORDS - 1) / ROW_WORDS;
+			longest = size > longest ? size : longest;
+		}
+	return longest;
+}
+
+constexpr std::size_t LINE_SIZE = longest_word();
+
+// The words of `bytes` input bytes: a lone last byte is a word of its own,
+// as if a zero byte followed it, unless it is left out (`lone_byte`).
+constexpr unsigned long long words_of_bytes(unsigned long long bytes, bool lone_byte = true)
+{
+	return bytes / 2 + (lone_byte ? bytes % 2 : 0);
+}
 
 // Formats `words` pairs from `src` into `dst`, which must hold
 // listing_size(words, form) bytes; returns the end of what was written.
-// In the string form `src` starts a line, and the last line, of fewer
+// In a framed form `src` starts a line, and the last line, of fewer
 // words, is closed as a whole one. Runs the fastest formatter this build
 // holds and this CPU runs.
 char *format_words(const unsigned char *src, std::size_t words, char *dst, line_form form = {});
 
 // The line of a last byte without a partner, as if a zero byte followed
 // it: the word's low half in the default byte order, its high half in
-// the big-endian one (in the string form, a line of that word alone).
+// the big-endian one (in a framed form, a line of that word alone).
 char *format_lone_byte(unsigned char byte, char *dst, line_form form = {});
 
 #endif

@@ -106,6 +106,10 @@ lock_result lock_file(std::FILE *f);
 // opened for writing alone cannot be read).
 bool read_at(std::FILE *f, unsigned char *buf, std::size_t n, long long offset);
 
+// Where the next read of the regular file `f` begins; -1 where that
+// cannot be told.
+long long position_of(std::FILE *f);
+
 // Truncates the regular file `f`, open for writing, to length zero.
 bool truncate_to_empty(std::FILE *f);
 

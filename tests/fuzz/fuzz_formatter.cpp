@@ -1,7 +1,7 @@
 // Arbitrary bytes, the first of which picks the form of the lines (and
-// whether a lone last byte is left out, as --even asks): every formatter
-// this build holds and this CPU runs gives the reference listing's bytes
-// in that form, and so does the listing writer.
+// whether an odd length is refused, as --even asks): every formatter this
+// build holds and this CPU runs gives the reference listing's bytes in
+// that form, and so does the listing writer.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,13 +32,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 			abort();
 	}
 
-	// The writer frames a MIF's words in rows of its own, which the
-	// memory files' tests read back; a coefficient file's last word ends
-	// with ';'.
-	if (f.form.mif)
+	// The writer, in the tables whose words are the kind's own lines: the
+	// listing's, the bare words, a coefficient file's after its head (the
+	// memory files' tests read that back), whose last word ends with ';'
+	// once the table is whole. An odd length refused leaves the words
+	// before the last byte, unmarked; an empty memory is refused.
+	table t;
+	t.big_endian = f.form.big_endian;
+	t.lf = f.form.lf;
+	t.even = even;
+	if (f.form.kind == WORD_LISTING)
+		t.form = TABLE_LISTING;
+	else if (f.form.kind == WORD_BARE)
+		t.form = TABLE_BARE;
+	else if (f.form.kind == WORD_COE)
+		t.form = TABLE_COE;
+	else
 		return 0;
-	std::string whole = expected;
-	if (f.form.coe && !whole.empty())
+	const table_refusal refusal = even && size % 2 ? REFUSAL_ODD
+				      : t.form == TABLE_COE && size == 0 ? REFUSAL_EMPTY
+									 : REFUSAL_NONE;
+	std::string whole = frame_head(t, 0) + expected;
+	if (t.form == TABLE_COE && refusal == REFUSAL_NONE)
 		whole[whole.size() - (f.form.lf ? 2 : 3)] = ';';
 
 	std::FILE *in = input.empty() ? std::fopen("/dev/null", "rb")
@@ -48,11 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 	std::FILE *out = open_memstream(&buf, &len);
 	if (!in || !out)
 		abort();
-	listing_form form;
-	form.line = f.form;
-	form.lone_byte = !even;
-	const listing_report report = write_listing(in, out, form);
-	if (listing_failed(report) || report.bytes != size)
+	const listing_report report = write_listing(in, out, t);
+	if (report.read || report.write || report.refused != refusal || report.bytes != size)
 		abort();
 	std::fclose(in);
 	std::fclose(out);

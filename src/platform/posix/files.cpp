@@ -230,6 +230,11 @@ bool read_at(std::FILE *f, unsigned char *buf, std::size_t n, long long offset)
 	return true;
 }
 
+long long position_of(std::FILE *f)
+{
+	return static_cast<long long>(lseek(fileno(f), 0, SEEK_CUR));
+}
+
 bool truncate_to_empty(std::FILE *f)
 {
 	return ftruncate(fileno(f), 0) == 0;

@@ -219,6 +219,15 @@ bool read_at(std::FILE *f, unsigned char *buf, std::size_t n, long long offset)
 	return SetFilePointerEx(h, was, nullptr, FILE_BEGIN) && whole;
 }
 
+long long position_of(std::FILE *f)
+{
+	const HANDLE h = handle_of(f);
+	LARGE_INTEGER at, zero{};
+	if (h == INVALID_HANDLE_VALUE || GetFileType(h) != FILE_TYPE_DISK || !SetFilePointerEx(h, zero, &at, FILE_CURRENT))
+		return -1;
+	return static_cast<long long>(at.QuadPart);
+}
+
 bool truncate_to_empty(std::FILE *f)
 {
 	return _chsize_s(_fileno(f), 0) == 0;

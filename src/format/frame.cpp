@@ -1,0 +1,145 @@
+// Each form's head, rows and tail, and what its words need and refuse.
+#include "format/frame.h"
+
+#include "format/declaration.h"
+#include "format/memory_file.h"
+#include "rules.h"
+
+// The forms' options are the rules' forms, in their order: the options
+// that ask for a form of their own ("with" one apart, which asks for a
+// form of another's).
+constexpr bool same_text(const char *a, const char *b)
+{
+	while (*a && *a == *b)
+		++a, ++b;
+	return *a == *b;
+}
+
+constexpr bool forms_are_the_rules()
+{
+	std::size_t rule = 0;
+	for (const frame &f : FRAMES) {
+		if (!*f.option || *f.with)
+			continue;
+		if (rule == sizeof rules::FORM_OPTIONS / sizeof rules::FORM_OPTIONS[0] ||
+		    !same_text(f.option, rules::FORM_OPTIONS[rule]))
+			return false;
+		++rule;
+	}
+	return rule == sizeof rules::FORM_OPTIONS / sizeof rules::FORM_OPTIONS[0];
+}
+static_assert(forms_are_the_rules(), "FRAMES's options are cmake/bytepack-rules.cmake's forms, in its order");
+
+// A last mark stands in place of the last character after a word on a
+// line of its own.
+constexpr bool last_marks_end_words()
+{
+	for (const frame &f : FRAMES)
+		if (f.last_mark && (*WORD_SHAPES[f.words].row_before || f.addressed || !*WORD_SHAPES[f.words].after))
+			return false;
+	return true;
+}
+static_assert(last_marks_end_words(), "a last mark takes the place of a word's own last character");
+
+// A MIF's row: a tab, at most 16 address digits, " : ", its words, the
+// line end, within LINE_SIZE bytes a word.
+static_assert(1 + 16 + 3 + ROW_WORDS * line_size({WORD_MIF, false, false}) + 2 <= ROW_WORDS * LINE_SIZE,
+	      "a MIF's row fits the writer's block");
+
+const char *form_option(table_form form)
+{
+	return *FRAMES[form].with ? FRAMES[form].with : FRAMES[form].option;
+}
+
+static bool head_counts(const table &t)
+{
+	switch (FRAMES[t.form].count) {
+	case COUNT_WORDS:
+		return true;
+	case COUNT_OPEN_BOUND:
+		return has_open_bound(t.declaration);
+	case COUNT_NONE:
+		break;
+	}
+	return false;
+}
+
+bool needs_length(const table &t)
+{
+	return head_counts(t) && !t.depth;
+}
+
+unsigned long long told_words(const table &t, unsigned long long bytes)
+{
+	if (!head_counts(t))
+		return 0;
+	return t.depth ? t.depth : words_of_bytes(bytes, !t.even);
+}
+
+table_refusal refusal_of(const table &t, unsigned long long bytes)
+{
+	const unsigned long long words = words_of_bytes(bytes);
+	if (t.even && bytes % 2)
+		return REFUSAL_ODD;
+	if (t.depth && words > t.depth)
+		return REFUSAL_OVER_DEPTH;
+	if (FRAMES[t.form].holds_a_word && !t.depth && words == 0)
+		return REFUSAL_EMPTY;
+	return REFUSAL_NONE;
+}
+
+std::string frame_head(const table &t, unsigned long long words)
+{
+	const line_form line = line_of(t);
+	switch (t.form) {
+	case TABLE_DECLARATION:
+		return declaration_head(t.declaration, line);
+	case TABLE_STRING:
+		return string_declaration_head(t.declaration, words, line);
+	case TABLE_MIF:
+		return mif_head(words, line);
+	case TABLE_COE:
+		return coe_head(line);
+	case TABLE_LISTING:
+	case TABLE_BARE:
+	case TABLE_FORMS:
+		break;
+	}
+	return "";
+}
+
+char *frame_rows(const table &t, unsigned long long words, const unsigned char *src, std::size_t n,
+		 unsigned long long first, char *dst)
+{
+	if (FRAMES[t.form].addressed)
+		return format_mif_rows(src, n, first, mif_address_digits(words), dst, line_of(t));
+	return format_words(src, n, dst, line_of(t));
+}
+
+// A declaration of no words holds one zero word, since an array of no
+// elements is not C; a MIF names the words past the input's in one row.
+std::string frame_tail(const table &t, unsigned long long words, unsigned long long listed)
+{
+	const line_form line = line_of(t);
+	const bool no_words = listed == 0 && t.depth == 0;
+	switch (t.form) {
+	case TABLE_DECLARATION: {
+		std::string tail;
+		if (no_words) {
+			char zero[LINE_SIZE];
+			tail.assign(zero, format_lone_byte(0, zero, line));
+		}
+		return tail + declaration_tail(line);
+	}
+	case TABLE_STRING:
+		return string_declaration_tail(no_words, line);
+	case TABLE_MIF:
+		return mif_tail(listed < words ? listed : words, words, mif_address_digits(words), line);
+	case TABLE_LISTING:
+	case TABLE_BARE:
+	case TABLE_COE:
+	case TABLE_FORMS:
+		break;
+	}
+	return "";
+}
