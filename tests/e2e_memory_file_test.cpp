@@ -6,6 +6,7 @@
 // --depth; --depth with every other form; and the refusals.
 #include <cctype>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -484,6 +485,147 @@ TEST_F(E2eMemoryFileTest, WhatNoMemoryFileCanHoldIsRefused)
 	EXPECT_EQ(told.out, "");
 	EXPECT_EQ(told.err, console("bytepack-listing: cannot list standard input: its 501 words are more than "
 				    "--depth's 500\n"));
+}
+
+// The words of each form that stand in `text`: its lines of words, a
+// string literal's escapes, a MIF's rows' words.
+std::size_t words_standing(const std::string &text, const std::string &form)
+{
+	std::size_t words = 0;
+	std::size_t at = 0;
+	if (form == "--string") {
+		for (; (at = text.find("\\x", at)) != std::string::npos; at += 2)
+			++words;
+		return words;
+	}
+	for (std::size_t end; at < text.size(); at = end + 1) {
+		end = text.find('\n', at);
+		if (end == std::string::npos)
+			end = text.size();
+		const std::string line = text.substr(at, end - at);
+		if (form == "--mif") {
+			const std::size_t colon = line.find(" : ");
+			if (!line.empty() && line[0] == '\t' && colon != std::string::npos)
+				words += (line.size() - colon - 2) / 5;
+		} else {
+			static const std::regex word("(0x)?[0-9a-f]{4},?\r?");
+			words += std::regex_match(line, word);
+		}
+	}
+	return words;
+}
+
+// A read error or a refusal found at the input's end leaves no table that
+// looks finished, in every form: the head and the words of every byte read
+// (of those before the refused last byte, of those within the depth), and
+// nothing after them: no zero word to the depth, no last word's mark, no
+// end. Where the output is replaced, it stays as it was.
+TEST_F(E2eMemoryFileTest, AFailedReadOrARefusalLeavesNoTableThatLooksFinished)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "a socket is no standard input a Windows program takes from Wine";
+	use_input(600, 41);
+	const std::string reset = "Connection reset by peer";
+	struct form_case {
+		std::vector<std::string> args;
+		const char *form;
+		const char *end; // what only a finished table ends with, or holds
+	};
+	const form_case forms[] = {
+		{{}, "", ""},
+		{{"--bare"}, "", ""},
+		{{"--coe"}, "", ";\n"},
+		{{"--mif"}, "--mif", "END;"},
+		{{"--declare", "const uint16_t t[]"}, "", "};"},
+		{{"--declare", "const uint16_t t[]", "--string"}, "--string", "pragma GCC diagnostic pop"},
+	};
+	for (const form_case &f : forms) {
+		std::vector<std::string> args = f.args;
+		args.insert(args.end(), {"--lf", "--depth", "400", "-", "-"});
+		SCOPED_TRACE(args[0]);
+		run_options failing;
+		failing.program = LISTING_PROGRAM;
+		failing.args = args;
+		failing.stdin_fails = true;
+		const run_result r = run(data, failing);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err, "bytepack-listing: cannot read standard input: " + reset +
+					 "; standard output holds the words of every byte read\n");
+		EXPECT_EQ(words_standing(r.out, f.form), 300u) << r.out;
+		const std::string end = f.end;
+		if (!end.empty()) {
+			EXPECT_EQ(r.out.find(end, r.out.size() < 100 ? 0 : r.out.size() - 100), std::string::npos) << r.out;
+		}
+
+		args.back() = "out.txt";
+		write_file(work / "out.txt", "an old listing");
+		const auto before = tree_of(work);
+		failing.args = args;
+		const run_result replaced = run(data, failing);
+		EXPECT_EQ(replaced.status, 1);
+		EXPECT_EQ(replaced.err, "bytepack-listing: cannot read standard input: " + reset + "\n");
+		EXPECT_EQ(tree_of(work), before);
+	}
+
+	// Refusals found at a pipe's end: an odd length with --even, more words
+	// than the depth. A coefficient file's words then all end with ','.
+	const std::string head = "memory_initialization_radix=16;\nmemory_initialization_vector=\n";
+	const run_result odd = list_pipe({"--even", "--coe", "--lf", "--depth", "6", "-", "-"}, "\x34\x12\x80\xff\xab");
+	EXPECT_EQ(odd.status, 1);
+	EXPECT_EQ(odd.out, head + "1234,\nff80,\n");
+	EXPECT_EQ(odd.err, "bytepack-listing: cannot list standard input: its length is odd (5 bytes); standard output "
+			   "holds the words before its last byte\n");
+	use_input(34, 43);
+	reference_form coe;
+	coe.coe = coe.lf = true;
+	const run_result over = list_pipe({"--coe", "--lf", "--depth", "16", "-", "-"}, data);
+	EXPECT_EQ(over.status, 1);
+	EXPECT_EQ(over.out, head + reference_listing(data.substr(0, 32), coe));
+	EXPECT_EQ(over.err, "bytepack-listing: cannot list standard input: its 17 words are more than --depth's 16; "
+			    "standard output holds the first 16 words\n");
+	const run_result unpaired = list_pipe({"--even", "--coe", "--lf", "-", "-"}, data.substr(0, 33));
+	EXPECT_EQ(unpaired.status, 1);
+	EXPECT_EQ(unpaired.out, head + reference_listing(data.substr(0, 32), coe));
+}
+
+// A regular file whose size is not its length (procfs and sysfs tell a
+// size of their own) makes no table whose head counts its words: the
+// count would be wrong, and the run fails as for an input that changed.
+TEST_F(E2eMemoryFileTest, AnInputWhoseSizeIsNotItsLengthMakesNoCountedTable)
+{
+	if (testing_windows_build())
+		GTEST_SKIP() << "procfs and sysfs are Linux's";
+	struct told_case {
+		const char *path;
+		std::vector<std::string> args;
+	};
+	const told_case cases[] = {
+		{"/proc/self/status", {"--declare", "const uint16_t t[]", "--string"}},
+		{"/sys/devices/system/cpu/online", {"--mif"}},
+		{"/sys/devices/system/cpu/online", {"--declare", "const uint16_t t[]", "--string"}},
+	};
+	std::string skipped;
+	for (const told_case &c : cases) {
+		SCOPED_TRACE(c.path);
+		std::error_code e;
+		const auto size = fs::file_size(c.path, e);
+		const std::string text = read_file(c.path);
+		if (e || text.empty() || size == text.size()) {
+			skipped += std::string(" ") + c.path;
+			continue;
+		}
+		std::vector<std::string> args = c.args;
+		args.insert(args.end(), {c.path, "out.txt"});
+		write_file(work / "out.txt", "an old listing");
+		const auto before = tree_of(work);
+		const run_result r = list(args);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err, std::string("bytepack-listing: cannot read input '") + c.path +
+					 "': it changed while it was read\n");
+		EXPECT_EQ(tree_of(work), before);
+	}
+	if (!skipped.empty())
+		GTEST_SKIP() << "no file here whose size is not its length:" << skipped;
 }
 
 } // namespace

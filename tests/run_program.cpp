@@ -12,6 +12,7 @@
 #include <grp.h>
 #include <poll.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -200,6 +201,21 @@ static run_result run_once(const fs::path &work, const fs::path &scratch, const 
 		close(broken[0]);
 	}
 
+	// A byte left unread at the test's end of a socket makes its close a
+	// reset, which the program reads as ECONNRESET after the input.
+	int reset[2] = {-1, -1};
+	if (opt.stdin_fails) {
+		if (socketpair(AF_UNIX, SOCK_STREAM, 0, reset) != 0)
+			return {};
+		const bool queued = write(reset[1], "x", 1) == 1 &&
+				    write(reset[0], input.data(), input.size()) == static_cast<ssize_t>(input.size());
+		close(reset[0]);
+		if (!queued) {
+			close(reset[1]);
+			return {};
+		}
+	}
+
 	const bool windows = testing_windows_build();
 	if (windows && opt.file_size_limit >= 0)
 		start_wine_without_the_limit();
@@ -207,7 +223,12 @@ static run_result run_once(const fs::path &work, const fs::path &scratch, const 
 	if (pid == 0) {
 		std::signal(SIGPIPE, SIG_DFL);
 		std::signal(SIGXFSZ, SIG_DFL);
-		redirect(opt.stdin_path.empty() ? in : fs::path(opt.stdin_path), 0, O_RDONLY);
+		if (opt.stdin_fails) {
+			dup2(reset[1], 0);
+			close(reset[1]);
+		} else {
+			redirect(opt.stdin_path.empty() ? in : fs::path(opt.stdin_path), 0, O_RDONLY);
+		}
 		if (opt.stdin_skip && lseek(0, static_cast<off_t>(opt.stdin_skip), SEEK_SET) < 0)
 			_exit(126);
 		if (opt.stdout_broken_pipe) {
@@ -242,6 +263,8 @@ static run_result run_once(const fs::path &work, const fs::path &scratch, const 
 	}
 	if (opt.stdout_broken_pipe)
 		close(broken[1]);
+	if (opt.stdin_fails)
+		close(reset[1]);
 	run_result r;
 	if (pid < 0) {
 		r.err = std::string("cannot start the program: ") + std::strerror(errno);

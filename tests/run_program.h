@@ -26,6 +26,7 @@ struct run_options {
 	std::vector<std::string> args;  // after the program's own name
 	std::string stdin_path;         // a file to read instead of the input given
 	long long stdin_skip = 0;       // where in it standard input stands at the start
+	bool stdin_fails = false;       // a socket that gives the input (up to 100 KB), then fails: its peer reset
 	std::string stdout_path;        // a file or device instead of capturing
 	std::string stderr_path;        // likewise
 	bool append_streams = false;    // those two paths opened as >> opens them
