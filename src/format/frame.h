@@ -62,7 +62,8 @@ constexpr frame FRAMES[TABLE_FORMS] = {
 // A table as the options ask for it: its form; each word's byte order and
 // line end; whether an input of odd length is refused (else its lone last
 // byte is a word, as if a zero byte followed it); the words of the memory
-// it fills (0: the input's); the declaration of the forms that have one.
+// it fills (0: the input's); the declaration of the forms that have one,
+// and the name of those that name the table themselves.
 struct table {
 	table_form form = TABLE_LISTING;
 	bool big_endian = false;
@@ -70,6 +71,7 @@ struct table {
 	bool even = false;
 	unsigned long long depth = 0;
 	std::string declaration;
+	std::string name;
 };
 
 // How each of its words is written.
