@@ -21,14 +21,24 @@ constexpr int GROUP_BYTES = GROUP_WORDS * line_shape<Form>::size;
 template <int Form>
 constexpr int GROUP_CHUNKS = GROUP_BYTES<Form> / CHUNK;
 
-// A group is one line of the string form: its words' chunks stand after
-// the line's u", and its " and line end after them.
-static_assert(GROUP_WORDS == ROW_WORDS, "a group is one whole line of the string form");
+// A group is one line of a framed form: its words' chunks stand after
+// the line's framing before them (the string form's u"), and its framing
+// after them (" and the line end) after them.
+static_assert(GROUP_WORDS == ROW_WORDS, "a group is one whole line of a framed form");
 template <int Form>
 constexpr int GROUP_STRIDE = line_shape<Form>::row_prefix + GROUP_BYTES<Form> + line_shape<Form>::row_suffix;
 
-// Writes the string form's framing around a group at `dst`; nothing in
-// the other forms.
+// A group's output is what the writer counts for its words.
+template <int... Form>
+constexpr bool strides_are_listing_sizes(std::integer_sequence<int, Form...>)
+{
+	return ((GROUP_STRIDE<Form> == static_cast<int>(listing_size(GROUP_WORDS, line_shape<Form>::form))) && ...);
+}
+static_assert(strides_are_listing_sizes(std::make_integer_sequence<int, FORMS>()),
+	      "a group's stores fill exactly the bytes listing_size counts");
+
+// Writes a framed form's framing around a group at `dst`; nothing in the
+// other forms.
 template <int Form>
 inline void frame_group(char *dst)
 {
