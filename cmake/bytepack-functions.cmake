@@ -105,72 +105,180 @@ function(_bytepack_declaration_fault out declaration)
   endif()
 endfunction()
 
+# Why <value> is no number of words from 1 to BYTEPACK_DEPTH_MAX, in the
+# program's words; "" when it is one. Decimal, or hexadecimal after 0x or
+# 0X, leading zeros taken: if() compares numbers as doubles and math()
+# takes 64 signed bits at most, so a hexadecimal number is made decimal
+# only where it fits, and the decimal digits are compared as text, by
+# their length, then in order.
+function(_bytepack_depth_fault out value)
+  _bytepack_read_rules()
+  set(${out} "${BYTEPACK_DEPTH_RANGE} ${BYTEPACK_DEPTH_MAX}" PARENT_SCOPE)
+  if(value MATCHES "^0[xX]0*([0-9a-fA-F]*)$")
+    set(digits "${CMAKE_MATCH_1}")
+    string(LENGTH "${digits}" length)
+    if(length GREATER 16 OR (length EQUAL 16 AND digits MATCHES "^[89a-fA-F]"))
+      return()
+    elseif(length GREATER 0)
+      math(EXPR digits "0x${digits}" OUTPUT_FORMAT DECIMAL)
+    endif()
+  elseif(value MATCHES "^0*([0-9]*)$")
+    set(digits "${CMAKE_MATCH_1}")
+  else()
+    return()
+  endif()
+  string(LENGTH "${digits}" length)
+  string(LENGTH "${BYTEPACK_DEPTH_MAX}" most)
+  if(length EQUAL 0 OR length GREATER most OR (length EQUAL most AND digits STRGREATER BYTEPACK_DEPTH_MAX))
+    return()
+  endif()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# Why the value keyword <keyword> cannot take <value>, in the program's
+# words; "" when it can. A keyword with no rule of its own here takes any
+# value but an empty one, or one that CMake cannot pass whole.
+function(_bytepack_value_fault out keyword value)
+  _bytepack_read_rules()
+  if(keyword STREQUAL "DEPTH")
+    _bytepack_depth_fault(fault "${value}")
+  elseif(keyword STREQUAL "DECLARE")
+    _bytepack_declaration_fault(fault "${value}")
+  elseif(value STREQUAL "")
+    set(fault "${BYTEPACK_EMPTY_VALUE}")
+  elseif(value MATCHES ";")
+    # The program's command is a list of CMake's.
+    set(fault "CMake cannot take ';' in a value, which it would split in two")
+  else()
+    set(fault "")
+  endif()
+  set(${out} "${fault}" PARENT_SCOPE)
+endfunction()
+
+# <keyword> as the usage shows it: a value keyword with its placeholder in
+# lower case, "DECLARE <decl>".
+function(_bytepack_keyword_usage out keyword)
+  _bytepack_read_rules()
+  list(FIND BYTEPACK_VALUE_KEYWORDS "${keyword}" at)
+  if(at EQUAL -1)
+    set(${out} "${keyword}" PARENT_SCOPE)
+  else()
+    list(GET BYTEPACK_VALUE_PLACEHOLDERS ${at} placeholder)
+    string(TOLOWER "${placeholder}" placeholder)
+    set(${out} "${keyword} <${placeholder}>" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF]
-#                      [BARE | DECLARE <declaration> [STRING] | MIF | COE]
+#                      [BARE | DECLARE <decl> [STRING] | MIF | COE]
 #                      [DEPTH <words>])
 # Makes the listing <output> of the binary file <input> at build time,
 # again whenever the input, the program or the options change, before
 # <target> is built, and puts the folder of <output> on <target>'s include
-# path. <input> is relative to the current source folder, <output> to the
+# path.
+# <input> is relative to the current source folder, <output> to the
 # current binary folder, or either absolute; any length, blanks allowed.
-# The keywords are bytepack-listing's options: --big-endian, --even, --lf,
-# --bare, --declare <declaration>, --string, --mif, --coe and
-# --depth <words>. An <output> made for one target may
-# be given to others with the same <input> and options.
+# The keywords are bytepack-listing's options, by the rules both read
+# (bytepack-rules.cmake): --big-endian, --even, --lf, --bare,
+# --declare <decl>, --string, --mif, --coe and --depth <words>, refused
+# where the program would refuse them, in its order and its words. An
+# <output> made for one target may be given to others with the same
+# <input> and options.
 function(bytepack_add_listing target input output)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "BIG_ENDIAN;EVEN;LF;BARE;STRING;MIF;COE" "DECLARE;DEPTH" "")
-  if(arg_UNPARSED_ARGUMENTS)
-    list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
-    message(FATAL_ERROR "bytepack_add_listing: unknown keyword ${unknown}; it takes BIG_ENDIAN, EVEN, LF, "
-      "BARE, DECLARE <declaration>, STRING, MIF, COE and DEPTH <words> after <target> <input> <output>")
-  endif()
-  # The forms that exclude one another, said as the program says it.
+  _bytepack_read_rules()
+  # The keywords read as the program reads its options, left to right:
+  # ARGV itself, not cmake_parse_arguments, which takes a keyword for the
+  # end of a value (DEPTH MIF) and, before CMake 3.31, an empty value for
+  # none. Each value is checked as it is met.
+  set(given "")
+  set(at 3)
+  while(at LESS ARGC)
+    set(keyword "${ARGV${at}}")
+    math(EXPR at "${at} + 1")
+    if(keyword IN_LIST BYTEPACK_FLAG_KEYWORDS)
+      list(APPEND given "${keyword}")
+      continue()
+    endif()
+    list(FIND BYTEPACK_VALUE_KEYWORDS "${keyword}" value_at)
+    if(value_at EQUAL -1)
+      set(usage "")
+      foreach(known IN LISTS BYTEPACK_FLAG_KEYWORDS BYTEPACK_VALUE_KEYWORDS)
+        _bytepack_keyword_usage(shown "${known}")
+        list(APPEND usage "${shown}")
+      endforeach()
+      list(POP_BACK usage last)
+      list(JOIN usage ", " usage)
+      if(keyword STREQUAL "")
+        set(keyword "\"\"")
+      endif()
+      message(FATAL_ERROR "bytepack_add_listing: unknown keyword ${keyword}; it takes ${usage} and ${last} "
+        "after <target> <input> <output>")
+    endif()
+    if(NOT at LESS ARGC)
+      list(GET BYTEPACK_VALUE_WORDS ${value_at} words)
+      message(FATAL_ERROR "bytepack_add_listing: ${keyword} ${BYTEPACK_NEEDS_A_VALUE} ${words}")
+    endif()
+    if(keyword IN_LIST given)
+      message(FATAL_ERROR "bytepack_add_listing: ${keyword} ${BYTEPACK_GIVEN_TWICE}")
+    endif()
+    set(value "${ARGV${at}}")
+    math(EXPR at "${at} + 1")
+    _bytepack_value_fault(fault "${keyword}" "${value}")
+    if(fault)
+      message(FATAL_ERROR "bytepack_add_listing: ${keyword} \"${value}\": ${fault}")
+    endif()
+    list(APPEND given "${keyword}")
+    set("value_${keyword}" "${value}")
+  endwhile()
+  # Then the forms, of which at most one; the first two named in the
+  # rules' order.
   set(forms "")
-  foreach(form IN ITEMS BARE DECLARE MIF COE)
-    if(arg_${form} OR (form STREQUAL "DECLARE" AND DEFINED arg_DECLARE))
-      list(APPEND forms ${form})
+  foreach(form IN LISTS BYTEPACK_FORM_KEYWORDS)
+    if(form IN_LIST given)
+      list(APPEND forms "${form}")
     endif()
   endforeach()
-  list(LENGTH forms given)
-  if(given GREATER 1)
+  list(LENGTH forms form_count)
+  if(form_count GREATER 1)
     list(GET forms 0 first)
     list(GET forms 1 second)
-    message(FATAL_ERROR "bytepack_add_listing: ${first} and ${second} cannot be given together")
+    message(FATAL_ERROR "bytepack_add_listing: ${first} and ${second} ${BYTEPACK_GIVEN_TOGETHER}")
   endif()
-  if("DEPTH" IN_LIST arg_KEYWORDS_MISSING_VALUES)
-    message(FATAL_ERROR "bytepack_add_listing: DEPTH needs a number of words, as in DEPTH 65536")
-  endif()
-  if(DEFINED arg_DEPTH AND (NOT arg_DEPTH MATCHES "^(0[xX][0-9a-fA-F]+|[0-9]+)$" OR
-      arg_DEPTH MATCHES "^(0[xX])?0+$"))
-    message(FATAL_ERROR "bytepack_add_listing: DEPTH \"${arg_DEPTH}\": it must be a number of words from 1 on")
-  endif()
-  if(arg_STRING AND NOT DEFINED arg_DECLARE)
-    message(FATAL_ERROR "bytepack_add_listing: STRING needs DECLARE <declaration>, as in "
-      "DECLARE \"const uint16_t table[]\" STRING")
-  endif()
-  if("DECLARE" IN_LIST arg_KEYWORDS_MISSING_VALUES)
-    message(FATAL_ERROR "bytepack_add_listing: DECLARE needs a declaration, as in "
-      "DECLARE \"static const uint16_t table[]\"")
-  endif()
-  set(options "")
-  foreach(keyword IN ITEMS BIG_ENDIAN EVEN LF BARE STRING MIF COE)
-    if(arg_${keyword})
-      string(TOLOWER "--${keyword}" option)
-      string(REPLACE "_" "-" option "${option}")
-      list(APPEND options ${option})
+  # Then what a keyword needs given with it: one of those after its ':'.
+  foreach(need IN LISTS BYTEPACK_KEYWORD_NEEDS)
+    string(REPLACE ":" ";" need "${need}")
+    list(POP_FRONT need keyword)
+    string(REPLACE "," ";" others "${need}")
+    if(NOT keyword IN_LIST given)
+      continue()
+    endif()
+    set(shown "")
+    set(met FALSE)
+    foreach(other IN LISTS others)
+      if(other IN_LIST given)
+        set(met TRUE)
+      endif()
+      _bytepack_keyword_usage(other_usage "${other}")
+      list(APPEND shown "${other_usage}")
+    endforeach()
+    if(NOT met)
+      list(JOIN shown " or " shown)
+      message(FATAL_ERROR "bytepack_add_listing: ${keyword} ${BYTEPACK_NEEDS_WITH} ${shown}")
     endif()
   endforeach()
-  if(DEFINED arg_DEPTH)
-    list(APPEND options --depth "${arg_DEPTH}")
-  endif()
-  if(DEFINED arg_DECLARE)
-    # The program's own rule, said when the project is configured.
-    _bytepack_declaration_fault(fault "${arg_DECLARE}")
-    if(fault)
-      message(FATAL_ERROR "bytepack_add_listing: DECLARE \"${arg_DECLARE}\": ${fault}")
+  # The program's options from the same lists, each once, in the rules'
+  # order, so that the same keywords in another order are the same rule.
+  set(options "")
+  foreach(keyword IN LISTS BYTEPACK_FLAG_KEYWORDS BYTEPACK_VALUE_KEYWORDS)
+    if(keyword IN_LIST given)
+      string(TOLOWER "--${keyword}" option)
+      string(REPLACE "_" "-" option "${option}")
+      list(APPEND options "${option}")
+      if(keyword IN_LIST BYTEPACK_VALUE_KEYWORDS)
+        list(APPEND options "${value_${keyword}}")
+      endif()
     endif()
-    list(APPEND options --declare "${arg_DECLARE}")
-  endif()
+  endforeach()
   get_filename_component(input "${input}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(output "${output}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   get_filename_component(output_folder "${output}" DIRECTORY)

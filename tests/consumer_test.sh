@@ -291,17 +291,92 @@ options)
 	if configure_only; then fail "STRING without DECLARE was configured"; fi
 	log_says "STRING needs DECLARE" || fail "configuring did not say that STRING needs DECLARE"
 
-	for wrong in "MIF COE|MIF and COE cannot be given together" "BARE MIF|BARE and MIF cannot be given together" \
-		"COE DEPTH 0|DEPTH \"0\": it must be a number of words" "MIF DEPTH 64k|DEPTH \"64k\": it must be a number"; do
+	# The keywords' refusals, each in the program's words, and the program's
+	# own line for the same call (its options after the names, so that one
+	# can come last): the arguments left to right (an unknown keyword, a
+	# value keyword last or given twice, a value it cannot take, an empty one
+	# among them), then two forms, then what a keyword needs. Each row: the
+	# keywords, what configuring says after "bytepack_add_listing: ", the
+	# program's options as the shell reads them, and its line after
+	# "bytepack-listing: ". A depth the program might take is run under a
+	# file-size limit.
+	max=1024819115206086200
+	faults=0
+	while IFS='|' read -r keywords said options told <&3; do
 		cat > "$src/CMakeLists.txt" <<-EOF
 			cmake_minimum_required(VERSION 3.20)
 			project(consumer LANGUAGES C)
 			find_package(bytepack $version REQUIRED)
 			add_executable(show_table show_table.c)
-			bytepack_add_listing(show_table "firmware image.bin" rom.txt ${wrong%|*})
+			bytepack_add_listing(show_table "firmware image.bin" rom.txt $keywords)
 		EOF
-		if configure_only; then fail "${wrong%|*} was configured"; fi
-		log_says "${wrong#*|}" || fail "configuring did not say: ${wrong#*|}"
+		if configure_only; then
+			echo "FAILED: $keywords was configured" >&2
+			faults=$((faults + 1))
+		elif ! log_says "bytepack_add_listing: ${said//@max@/$max}"; then
+			echo "FAILED: configuring with $keywords did not say: ${said//@max@/$max}" >&2
+			tail -n 8 "$log" >&2
+			faults=$((faults + 1))
+		fi
+		eval "set -- $options"
+		status=0
+		(ulimit -f 64; exec "$prefix/bin/bytepack-listing" "$src/firmware image.bin" "$scratch/t.txt" "$@") \
+			2> "$log" || status=$?
+		if [ "$status" != 2 ] || [ "$(head -n 1 "$log")" != "bytepack-listing: ${told//@max@/$max}" ]; then
+			echo "FAILED: the program with $options (status $status) did not say: ${told//@max@/$max}" >&2
+			head -n 1 "$log" >&2
+			faults=$((faults + 1))
+		fi
+	done 3<<-'EOF'
+		WIDE|unknown keyword WIDE; it takes|--wide|unknown option '--wide'
+		MIF DEPTH|DEPTH needs a number of words|--mif --depth|option '--depth' needs a number of words
+		DECLARE|DECLARE needs a declaration|--declare|option '--declare' needs a declaration
+		COE DEPTH 4 DEPTH 5|DEPTH given twice|--coe --depth 4 --depth 5|option '--depth' given twice
+		DECLARE "a[]" LF DECLARE "b[]"|DECLARE given twice|--declare 'a[]' --lf --declare 'b[]'|option '--declare' given twice
+		MIF MIF LF LF COE|MIF and COE cannot be given together|--mif --mif --lf --lf --coe|--mif and --coe cannot be given together
+		MIF DEPTH "${UNSET_ROM_WORDS}"|DEPTH "": it must be a number of words from 1 to @max@|--mif --depth ''|--depth '': it must be a number of words from 1 to @max@
+		DECLARE "${UNSET_DECL}"|DECLARE "": it must not be empty|--declare ''|--declare '': it must not be empty
+		COE DEPTH 0|DEPTH "0": it must be a number of words from 1 to @max@|--coe --depth 0|--depth '0': it must be a number of words from 1 to @max@
+		MIF DEPTH 64k|DEPTH "64k": it must be a number of words from 1 to @max@|--mif --depth 64k|--depth '64k': it must be a number of words from 1 to @max@
+		MIF DEPTH -1|DEPTH "-1": it must be a number of words from 1 to @max@|--mif --depth -1|--depth '-1': it must be a number of words from 1 to @max@
+		MIF DEPTH 1e3|DEPTH "1e3": it must be a number of words from 1 to @max@|--mif --depth 1e3|--depth '1e3': it must be a number of words from 1 to @max@
+		MIF DEPTH 0x|DEPTH "0x": it must be a number of words from 1 to @max@|--mif --depth 0x|--depth '0x': it must be a number of words from 1 to @max@
+		MIF DEPTH 0x00|DEPTH "0x00": it must be a number of words from 1 to @max@|--mif --depth 0x00|--depth '0x00': it must be a number of words from 1 to @max@
+		MIF DEPTH " 40"|DEPTH " 40": it must be a number of words from 1 to @max@|--mif --depth ' 40'|--depth ' 40': it must be a number of words from 1 to @max@
+		MIF DEPTH 1024819115206086201|DEPTH "1024819115206086201": it must be a number of words from 1 to @max@|--mif --depth 1024819115206086201|--depth '1024819115206086201': it must be a number of words from 1 to @max@
+		MIF DEPTH 0001024819115206086201|DEPTH "0001024819115206086201": it must be a number of words from 1 to @max@|--mif --depth 0001024819115206086201|--depth '0001024819115206086201': it must be a number of words from 1 to @max@
+		MIF DEPTH 9999999999999999999|DEPTH "9999999999999999999": it must be a number of words from 1 to @max@|--mif --depth 9999999999999999999|--depth '9999999999999999999': it must be a number of words from 1 to @max@
+		MIF DEPTH 18446744073709551656|DEPTH "18446744073709551656": it must be a number of words from 1 to @max@|--mif --depth 18446744073709551656|--depth '18446744073709551656': it must be a number of words from 1 to @max@
+		MIF DEPTH 0xE38E38E38E38E39|DEPTH "0xE38E38E38E38E39": it must be a number of words from 1 to @max@|--mif --depth 0xE38E38E38E38E39|--depth '0xE38E38E38E38E39': it must be a number of words from 1 to @max@
+		MIF DEPTH 0x8000000000000028|DEPTH "0x8000000000000028": it must be a number of words from 1 to @max@|--mif --depth 0x8000000000000028|--depth '0x8000000000000028': it must be a number of words from 1 to @max@
+		MIF DEPTH 0x10000000000000028|DEPTH "0x10000000000000028": it must be a number of words from 1 to @max@|--mif --depth 0x10000000000000028|--depth '0x10000000000000028': it must be a number of words from 1 to @max@
+		MIF DEPTH MIF|DEPTH "MIF": it must be a number of words from 1 to @max@|--mif --depth --mif|--depth '--mif': it must be a number of words from 1 to @max@
+		BARE MIF|BARE and MIF cannot be given together|--bare --mif|--bare and --mif cannot be given together
+		DECLARE "t[]" BARE|BARE and DECLARE cannot be given together|--declare 't[]' --bare|--bare and --declare cannot be given together
+		COE DECLARE "t[]" BARE MIF|BARE and DECLARE cannot be given together|--coe --declare 't[]' --bare --mif|--bare and --declare cannot be given together
+		STRING|STRING needs DECLARE <decl>|--string|option '--string' needs --declare DECL
+		STRING BARE MIF|BARE and MIF cannot be given together|--string --bare --mif|--bare and --mif cannot be given together
+		STRING MIF COE DEPTH|DEPTH needs a number of words|--string --mif --coe --depth|option '--depth' needs a number of words
+		STRING DEPTH 4 DEPTH 4|DEPTH given twice|--string --depth 4 --depth 4|option '--depth' given twice
+		STRING DEPTH 0 WIDE|DEPTH "0": it must be a number of words from 1 to @max@|--string --depth 0 --wide|--depth '0': it must be a number of words from 1 to @max@
+		STRING WIDE DEPTH 0|unknown keyword WIDE; it takes|--string --wide --depth 0|unknown option '--wide'
+		DECLARE [==[t[] // x]==] DEPTH 0|DECLARE "t[] // x": it must hold no comment ('//' or '/*')|--declare 't[] // x' --depth 0|--declare 't[] // x': it must hold no comment ('//' or '/*')
+	EOF
+	((faults == 0)) || fail "$faults of the refusals above were not as the program's"
+
+	# Depths at the edges that both take: written otherwise (leading zeros,
+	# hexadecimal of more than 16 digits, 0X), and the most, which is only
+	# configured here (its memory file would be 9 EB).
+	random_input "$src/firmware image.bin" 40
+	for depth in 0x0000000000000000000000028 0X28 000000000000000000000000040; do
+		memories "$depth"
+		configure
+		build || fail "the build with DEPTH $depth"
+		grep -q $'^DEPTH=40;\r$' "$bin/rom.mif" || fail "DEPTH $depth made no memory of 40 words"
+	done
+	for depth in $max 0xe38e38e38e38e38 0x00000000000000000e38e38e38e38e38; do
+		memories "$depth"
+		configure_only || fail "DEPTH $depth, the most, was refused"
 	done
 
 	cat > "$src/CMakeLists.txt" <<-EOF
@@ -324,7 +399,10 @@ options)
 		"const uint16_t table[] // the boot table|it must hold no comment ('//' or '/*')"
 		"#pragma once|it must be no preprocessor line ('#' first)"
 		"const uint16_t table[] \\|it must hold no '\\'"
+		"\\const uint16_t table[]|it must hold no '\\'"
 		"$(printf 'const uint16_t t\xc3\xa9[]')|it must be ASCII text"
+		"$(printf 'const uint16_t t\x80[]')|it must be ASCII text"
+		"$(printf '\xff')|it must be ASCII text"
 		"__attribute__((section(\".t))) const uint16_t table[]|it must close every string it opens"
 	)
 	for row in "${refused[@]}"; do
