@@ -169,13 +169,39 @@ function(_bytepack_keyword_usage out keyword)
   endif()
 endfunction()
 
+# Why no listing can be given to <target>, with what works instead; ""
+# when it can be: an executable or a library of any kind, or a custom
+# target, that the project builds.
+function(_bytepack_target_fault out target)
+  set(fault "")
+  if(NOT TARGET "${target}")
+    string(CONCAT fault "there is no target ${target}: define it first (add_executable, add_library or "
+      "add_custom_target), then give it its listings")
+  else()
+    get_target_property(aliased "${target}" ALIASED_TARGET)
+    get_target_property(imported "${target}" IMPORTED)
+    if(aliased)
+      set(fault "${target} is an ALIAS of ${aliased}: name ${aliased} itself")
+    elseif(imported)
+      string(CONCAT fault "${target} is an IMPORTED target, which this project does not build: give the "
+        "listing to a target of the project's own that uses it (an executable, a library, an INTERFACE "
+        "library or a custom target)")
+    endif()
+  endif()
+  set(${out} "${fault}" PARENT_SCOPE)
+endfunction()
+
 # bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF]
 #                      [BARE | DECLARE <decl> [STRING] | MIF | COE]
 #                      [DEPTH <words>])
 # Makes the listing <output> of the binary file <input> at build time,
-# again whenever the input, the program or the options change, before
-# <target> is built, and puts the folder of <output> on <target>'s include
-# path.
+# again whenever the input, the program or the options change. A compiled
+# <target> (an executable, a static, shared, module or object library) is
+# built after it and has the folder of <output> on its include path; an
+# INTERFACE library makes it when it is built, gives that folder to its
+# users as an INTERFACE include directory, and what links it is built
+# after it; a custom target (an FPGA build's, which compiles nothing)
+# makes it when it is built, before its own commands.
 # <input> is relative to the current source folder, <output> to the
 # current binary folder, or either absolute; any length, blanks allowed.
 # The keywords are bytepack-listing's options, by the rules both read
@@ -186,6 +212,10 @@ endfunction()
 # <input> and options.
 function(bytepack_add_listing target input output)
   _bytepack_read_rules()
+  _bytepack_target_fault(fault "${target}")
+  if(fault)
+    message(FATAL_ERROR "bytepack_add_listing: ${fault}")
+  endif()
   # The keywords read as the program reads its options, left to right:
   # ARGV itself, not cmake_parse_arguments, which takes a keyword for the
   # end of a value (DEPTH MIF) and, before CMake 3.31, an empty value for
@@ -371,6 +401,29 @@ function(bytepack_add_listing target input output)
   get_property(waits_for TARGET "${target}" PROPERTY MANUALLY_ADDED_DEPENDENCIES)
   if(NOT listing_target IN_LIST waits_for)
     add_dependencies("${target}" "${listing_target}")
+  endif()
+  # A custom target has no include path. An INTERFACE library gives its
+  # users the folder, in the build tree alone (so that the library can be
+  # exported), and, with the listing among its sources, is a target of
+  # the build itself, made by ALL and by its name; what links it waits for
+  # the custom target above all the same.
+  get_target_property(type "${target}" TYPE)
+  if(type STREQUAL "UTILITY")
+    return()
+  elseif(type STREQUAL "INTERFACE_LIBRARY")
+    get_property(sources TARGET "${target}" PROPERTY SOURCES)
+    if(NOT output IN_LIST sources)
+      target_sources("${target}" PRIVATE "${output}")
+      # Its folder may be another than the rule's.
+      set_source_files_properties("${output}" TARGET_DIRECTORY "${target}" PROPERTIES GENERATED TRUE)
+    endif()
+    string(REPLACE ">" "$<ANGLE-R>" folder "${output_folder}")
+    set(folder "$<BUILD_INTERFACE:${folder}>")
+    get_property(includes TARGET "${target}" PROPERTY INTERFACE_INCLUDE_DIRECTORIES)
+    if(NOT folder IN_LIST includes)
+      target_include_directories("${target}" INTERFACE "${folder}")
+    endif()
+    return()
   endif()
   get_property(includes TARGET "${target}" PROPERTY INCLUDE_DIRECTORIES)
   if(NOT output_folder IN_LIST includes)

@@ -4,7 +4,7 @@
 # project in a fresh folder whose paths are over 120 bytes long and hold
 # blanks, and checks the listings and the programs built from them.
 #   consumer_test.sh BUILD_DIR SOURCE_DIR VERSION CASE [GENERATOR]
-# CASE: listing, options, failure, refusal, cross, version, example,
+# CASE: listing, options, failure, refusal, targets, cross, version, example,
 # make-example, meson-example, or source-fetch or source-subdir (bytepack
 # from its source; GENERATOR: native, aarch64, aarch64-c, debug-make,
 # debug-ninja or install). Exit status 77: skipped.
@@ -619,6 +619,92 @@ refusal)
 		[ ! -e "$bin/$left" ] || fail "clean left a killed run's file, $left"
 		[ ! -e "$bin/$output" ] || fail "clean left the listing"
 	done
+	;;
+
+targets)
+	# Every kind of target: a custom target of an FPGA build, which compiles
+	# nothing, makes its memory file when it is built (here by ALL) and again
+	# when the input changes, and one that is not built by ALL makes its
+	# memory before the custom target that depends on it runs; an INTERFACE
+	# library makes its listing when it is built, an executable that links
+	# it finds the listing on its include path and waits for it, and the
+	# library can be exported, the build tree's folder no part of it. A
+	# kind that cannot take a listing stops configuring, naming the target
+	# and what works.
+	mkdir -p "$src"
+	cat > "$src/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.20)
+		project(consumer LANGUAGES C)
+		find_package(bytepack $version REQUIRED)
+		add_custom_target(rom ALL)
+		bytepack_add_listing(rom "rom image.bin" "memories/rom.mif" MIF BIG_ENDIAN DEPTH 4096)
+		add_custom_target(boot_memory)
+		bytepack_add_listing(boot_memory "rom image.bin" boot.coe COE LF)
+		add_custom_target(bitstream ALL
+		  COMMAND \${CMAKE_COMMAND} -E copy boot.coe "bitstream's copy.coe" VERBATIM)
+		add_dependencies(bitstream boot_memory)
+		add_subdirectory(table)
+		add_executable(show_words show_words.c)
+		target_link_libraries(show_words PRIVATE rom_words)
+		add_library(unused_words INTERFACE)
+		bytepack_add_listing(unused_words "rom image.bin" "unused/firmware.txt")
+		install(TARGETS unused_words EXPORT words)
+		install(EXPORT words DESTINATION lib/cmake/words)
+	EOF
+	# The INTERFACE library in a folder of its own, its listing given from
+	# there too.
+	mkdir -p "$src/table"
+	cat > "$src/table/CMakeLists.txt" <<-'EOF'
+		add_library(rom_words INTERFACE)
+		bytepack_add_listing(rom_words "${PROJECT_SOURCE_DIR}/rom image.bin" firmware.txt BIG_ENDIAN)
+	EOF
+	cp "$source_tree/examples/c-array/show_words.c" "$src/"
+	random_input "$src/rom image.bin" 3001
+	mif="$bin/memories/rom.mif"
+	configure
+	# The executable alone, from nothing: it waits for the listing.
+	cmake --build "$bin" --target show_words > "$log" 2>&1 || fail "building show_words alone"
+	cmp -s <("$bin/show_words") <(words "$src/rom image.bin" big) || fail "show_words does not hold the words"
+	[ ! -e "$mif" ] || fail "building show_words made the FPGA's memory too"
+	# The INTERFACE library's own build makes its listing.
+	cmake --build "$bin" --target unused_words > "$log" 2>&1 || fail "building the INTERFACE library"
+	check_listing "$src/rom image.bin" "$bin/unused/firmware.txt"
+	rm "$bin/unused/firmware.txt"
+	build || fail "the build of ALL"
+	grep -q $'^DEPTH=4096;\r$' "$mif" || fail "rom.mif is no memory of 4096 words"
+	grep -q $'^\t\\[5de..fff\\] : 0000;\r$' "$mif" || fail "rom.mif does not fill its depth"
+	[ "$(grep -c '^[0-9a-f]\{4\}[,;]$' "$bin/boot.coe")" = 1502 ] || fail "boot.coe does not hold the input's words"
+	cmp -s "$bin/boot.coe" "$bin/bitstream's copy.coe" || fail "the bitstream ran before its memory was made"
+	check_listing "$src/rom image.bin" "$bin/unused/firmware.txt"
+
+	before=$(stamp "$mif")
+	build || fail "the second build"
+	[ "$(stamp "$mif")" = "$before" ] || fail "a build with nothing changed made the memory again"
+	random_input "$src/rom image.bin" 99
+	make_newer "$src/rom image.bin" "$mif"
+	build || fail "the build after the input changed"
+	grep -q $'^\t\\[033..fff\\] : 0000;\r$' "$mif" || fail "the memory was not made again from the new input"
+	[ "$(grep -c '^[0-9a-f]\{4\}[,;]$' "$bin/boot.coe")" = 51 ] || fail "boot.coe was not made again"
+	cmp -s "$bin/boot.coe" "$bin/bitstream's copy.coe" || fail "the bitstream did not take the new memory"
+	cmp -s <("$bin/show_words") <(words "$src/rom image.bin" big) || fail "show_words was not built again"
+
+	# The kinds no listing can be given to, each refused by its name.
+	while IFS='|' read -r made said <&3; do
+		made=${made//; /$'\n'}
+		cat > "$src/CMakeLists.txt" <<-EOF
+			cmake_minimum_required(VERSION 3.20)
+			project(consumer LANGUAGES C)
+			find_package(bytepack $version REQUIRED)
+			add_library(rom_words INTERFACE)
+			$made
+		EOF
+		if configure_only; then fail "configured: $made"; fi
+		log_says "bytepack_add_listing: $said" || fail "configuring with $made did not say: $said"
+	done 3<<-'EOF'
+		add_library(vendor_rom STATIC IMPORTED) ; bytepack_add_listing(vendor_rom "rom image.bin" rom.txt)|vendor_rom is an IMPORTED target, which this project does not build: give the listing to
+		add_library(consumer::rom_words ALIAS rom_words) ; bytepack_add_listing(consumer::rom_words "rom image.bin" rom.txt)|consumer::rom_words is an ALIAS of rom_words: name rom_words itself
+		bytepack_add_listing(rom_word "rom image.bin" rom.txt)|there is no target rom_word: define it first
+	EOF
 	;;
 
 cross)
