@@ -5,9 +5,9 @@
 # blanks, and checks the listings and the programs built from them.
 #   consumer_test.sh BUILD_DIR SOURCE_DIR VERSION CASE [GENERATOR]
 # CASE: listing, options, failure, refusal, targets, cross, version, example,
-# make-example, meson-example, or source-fetch or source-subdir (bytepack
-# from its source; GENERATOR: native, aarch64, aarch64-c, debug-make,
-# debug-ninja or install). Exit status 77: skipped.
+# make-example, meson-example, package-source, or source-fetch or
+# source-subdir (bytepack from its source; GENERATOR: native, aarch64,
+# aarch64-c, debug-make, debug-ninja or install). Exit status 77: skipped.
 set -euo pipefail
 build_tree=$1
 source_tree=$2
@@ -1023,6 +1023,33 @@ FetchContent_MakeAvailable(bytepack)"
 	cmp -s <("${run[@]}" "$bin/show_words") <(words "$src/firmware.bin") ||
 		fail "show_words was not built again with the new words"
 	[ -z "${host:-}" ] || [ "$(stamp "$host")" = "$before_host" ] || fail "the host's program was built again"
+	;;
+
+package-source)
+	# The release tarball made where git cannot tell what it tracks (no git
+	# found, or no clone): package_source says so, what it packs and how to
+	# get exactly the tracked files, and packs what it says, the quick
+	# start's listing too.
+	tree="$scratch/bytepack source"
+	mkdir -p "$tree"
+	tar -C "$source_tree" --exclude=./.git --exclude='./build' --exclude='./build-*' -cf - . | tar -C "$tree" -xf -
+	printf '0x1234,\r\n' > "$tree/firmware.txt"
+	mkdir "$tree/.git"
+	cmake -S "$tree" -B "$tree/build" -DCMAKE_DISABLE_FIND_PACKAGE_Git=ON -DBYTEPACK_TESTS=OFF \
+		-DBYTEPACK_WINDOWS=OFF > "$log" 2>&1 || fail "configuring the tree"
+	tarball="$tree/build/bytepack-$version.tar.gz"
+	for why in "no git was found when this build tree was configured" "$tree is no git clone"; do
+		rm -f "$tarball"
+		cmake --build "$tree/build" --target package_source > "$log" 2>&1 || fail "package_source ($why)"
+		log_says "package_source: $why, so bytepack-$version.tar.gz holds the whole tree but its build folders" ||
+			fail "package_source did not say: $why"
+		log_says "git archive --prefix=bytepack-$version/ -o bytepack-$version.tar.gz HEAD" ||
+			fail "package_source did not say how to pack the tracked files alone"
+		tar -tzf "$tarball" > "$scratch/packed"
+		grep -qx "bytepack-$version/firmware.txt" "$scratch/packed" || fail "the tarball lacks what it said it holds"
+		! grep -q "^bytepack-$version/build/" "$scratch/packed" || fail "the tarball holds the build folder"
+		rmdir "$tree/.git" 2> /dev/null || true
+	done
 	;;
 
 uninstall)
