@@ -628,7 +628,7 @@ targets)
 	# memory before the custom target that depends on it runs; an INTERFACE
 	# library makes its listing when it is built, an executable that links
 	# it finds the listing on its include path and waits for it, and the
-	# library can be exported, the build tree's folder no part of it. A
+	# library can be exported, without the build tree's folder. A
 	# kind that cannot take a listing stops configuring, naming the target
 	# and what works.
 	mkdir -p "$src"
