@@ -7,11 +7,16 @@ include_guard(GLOBAL)
 
 # The rules the program shares, read by each function into its own
 # scope: the functions run in their callers' folders, which see none of
-# this file's variables.
+# this file's variables. A function called by one that has read them sees
+# them already (reading them is most of what a plain listing costs to
+# configure).
 set_property(GLOBAL PROPERTY _bytepack_rules "${CMAKE_CURRENT_LIST_DIR}/bytepack-rules.cmake")
 macro(_bytepack_read_rules)
-  get_property(_bytepack_rules_file GLOBAL PROPERTY _bytepack_rules)
-  include("${_bytepack_rules_file}")
+  if(NOT _bytepack_rules_read)
+    get_property(_bytepack_rules_file GLOBAL PROPERTY _bytepack_rules)
+    include("${_bytepack_rules_file}")
+    set(_bytepack_rules_read TRUE)
+  endif()
 endmacro()
 
 # The name of the pending file that bytepack-listing makes beside an output
@@ -105,71 +110,224 @@ function(_bytepack_declaration_fault out declaration)
   endif()
 endfunction()
 
-# bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF]
-#                      [BARE | DECLARE <declaration> [STRING] | MIF | COE]
-#                      [DEPTH <words>])
-# Makes the listing <output> of the binary file <input> at build time,
-# again whenever the input, the program or the options change, before
-# <target> is built, and puts the folder of <output> on <target>'s include
-# path. <input> is relative to the current source folder, <output> to the
-# current binary folder, or either absolute; any length, blanks allowed.
-# The keywords are bytepack-listing's options: --big-endian, --even, --lf,
-# --bare, --declare <declaration>, --string, --mif, --coe and
-# --depth <words>. An <output> made for one target may
-# be given to others with the same <input> and options.
-function(bytepack_add_listing target input output)
-  cmake_parse_arguments(PARSE_ARGV 3 arg "BIG_ENDIAN;EVEN;LF;BARE;STRING;MIF;COE" "DECLARE;DEPTH" "")
-  if(arg_UNPARSED_ARGUMENTS)
-    list(GET arg_UNPARSED_ARGUMENTS 0 unknown)
-    message(FATAL_ERROR "bytepack_add_listing: unknown keyword ${unknown}; it takes BIG_ENDIAN, EVEN, LF, "
-      "BARE, DECLARE <declaration>, STRING, MIF, COE and DEPTH <words> after <target> <input> <output>")
+# Why <value> is no number of words from 1 to BYTEPACK_DEPTH_MAX, in the
+# program's words; "" when it is one. Decimal, or hexadecimal after 0x or
+# 0X, leading zeros taken: if() compares numbers as doubles and math()
+# takes 64 signed bits at most, so a hexadecimal number is made decimal
+# only where it fits, and the decimal digits are compared as text, by
+# their length, then in order.
+function(_bytepack_depth_fault out value)
+  _bytepack_read_rules()
+  set(${out} "${BYTEPACK_DEPTH_RANGE} ${BYTEPACK_DEPTH_MAX}" PARENT_SCOPE)
+  if(value MATCHES "^0[xX]0*([0-9a-fA-F]*)$")
+    set(digits "${CMAKE_MATCH_1}")
+    string(LENGTH "${digits}" length)
+    if(length GREATER 16 OR (length EQUAL 16 AND digits MATCHES "^[89a-fA-F]"))
+      return()
+    elseif(length GREATER 0)
+      math(EXPR digits "0x${digits}" OUTPUT_FORMAT DECIMAL)
+    endif()
+  elseif(value MATCHES "^0*([0-9]*)$")
+    set(digits "${CMAKE_MATCH_1}")
+  else()
+    return()
   endif()
-  # The forms that exclude one another, said as the program says it.
+  string(LENGTH "${digits}" length)
+  string(LENGTH "${BYTEPACK_DEPTH_MAX}" most)
+  if(length EQUAL 0 OR length GREATER most OR (length EQUAL most AND digits STRGREATER BYTEPACK_DEPTH_MAX))
+    return()
+  endif()
+  set(${out} "" PARENT_SCOPE)
+endfunction()
+
+# Why the value keyword <keyword> cannot take <value>, in the program's
+# words; "" when it can. A keyword with no rule of its own here takes any
+# value but an empty one, or one that CMake cannot pass whole.
+function(_bytepack_value_fault out keyword value)
+  _bytepack_read_rules()
+  if(keyword STREQUAL "DEPTH")
+    _bytepack_depth_fault(fault "${value}")
+  elseif(keyword STREQUAL "DECLARE")
+    _bytepack_declaration_fault(fault "${value}")
+  elseif(value STREQUAL "")
+    set(fault "${BYTEPACK_EMPTY_VALUE}")
+  elseif(value MATCHES ";")
+    # The program's command is a list of CMake's.
+    set(fault "CMake cannot take ';' in a value, which it would split in two")
+  else()
+    set(fault "")
+  endif()
+  set(${out} "${fault}" PARENT_SCOPE)
+endfunction()
+
+# <keyword> as the usage shows it: a value keyword with its placeholder in
+# lower case, "DECLARE <decl>".
+function(_bytepack_keyword_usage out keyword)
+  _bytepack_read_rules()
+  list(FIND BYTEPACK_VALUE_KEYWORDS "${keyword}" at)
+  if(at EQUAL -1)
+    set(${out} "${keyword}" PARENT_SCOPE)
+  else()
+    list(GET BYTEPACK_VALUE_PLACEHOLDERS ${at} placeholder)
+    string(TOLOWER "${placeholder}" placeholder)
+    set(${out} "${keyword} <${placeholder}>" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Why the keywords <given> cannot be given together, in the program's
+# order and words; "" when they can: two forms (of which at most one, the
+# first two named in the rules' order), then what a keyword needs given
+# with it (one of those after its ':').
+function(_bytepack_combination_fault out given)
+  _bytepack_read_rules()
+  set(${out} "" PARENT_SCOPE)
   set(forms "")
-  foreach(form IN ITEMS BARE DECLARE MIF COE)
-    if(arg_${form} OR (form STREQUAL "DECLARE" AND DEFINED arg_DECLARE))
-      list(APPEND forms ${form})
+  foreach(form IN LISTS BYTEPACK_FORM_KEYWORDS)
+    if(form IN_LIST given)
+      list(APPEND forms "${form}")
     endif()
   endforeach()
-  list(LENGTH forms given)
-  if(given GREATER 1)
+  list(LENGTH forms form_count)
+  if(form_count GREATER 1)
     list(GET forms 0 first)
     list(GET forms 1 second)
-    message(FATAL_ERROR "bytepack_add_listing: ${first} and ${second} cannot be given together")
+    set(${out} "${first} and ${second} ${BYTEPACK_GIVEN_TOGETHER}" PARENT_SCOPE)
+    return()
   endif()
-  if("DEPTH" IN_LIST arg_KEYWORDS_MISSING_VALUES)
-    message(FATAL_ERROR "bytepack_add_listing: DEPTH needs a number of words, as in DEPTH 65536")
-  endif()
-  if(DEFINED arg_DEPTH AND (NOT arg_DEPTH MATCHES "^(0[xX][0-9a-fA-F]+|[0-9]+)$" OR
-      arg_DEPTH MATCHES "^(0[xX])?0+$"))
-    message(FATAL_ERROR "bytepack_add_listing: DEPTH \"${arg_DEPTH}\": it must be a number of words from 1 on")
-  endif()
-  if(arg_STRING AND NOT DEFINED arg_DECLARE)
-    message(FATAL_ERROR "bytepack_add_listing: STRING needs DECLARE <declaration>, as in "
-      "DECLARE \"const uint16_t table[]\" STRING")
-  endif()
-  if("DECLARE" IN_LIST arg_KEYWORDS_MISSING_VALUES)
-    message(FATAL_ERROR "bytepack_add_listing: DECLARE needs a declaration, as in "
-      "DECLARE \"static const uint16_t table[]\"")
-  endif()
-  set(options "")
-  foreach(keyword IN ITEMS BIG_ENDIAN EVEN LF BARE STRING MIF COE)
-    if(arg_${keyword})
-      string(TOLOWER "--${keyword}" option)
-      string(REPLACE "_" "-" option "${option}")
-      list(APPEND options ${option})
+  foreach(need IN LISTS BYTEPACK_KEYWORD_NEEDS)
+    string(REPLACE ":" ";" need "${need}")
+    list(POP_FRONT need keyword)
+    string(REPLACE "," ";" others "${need}")
+    if(NOT keyword IN_LIST given)
+      continue()
+    endif()
+    set(shown "")
+    set(met FALSE)
+    foreach(other IN LISTS others)
+      if(other IN_LIST given)
+        set(met TRUE)
+      endif()
+      _bytepack_keyword_usage(other_usage "${other}")
+      list(APPEND shown "${other_usage}")
+    endforeach()
+    if(NOT met)
+      list(JOIN shown " or " shown)
+      set(${out} "${keyword} ${BYTEPACK_NEEDS_WITH} ${shown}" PARENT_SCOPE)
+      return()
     endif()
   endforeach()
-  if(DEFINED arg_DEPTH)
-    list(APPEND options --depth "${arg_DEPTH}")
-  endif()
-  if(DEFINED arg_DECLARE)
-    # The program's own rule, said when the project is configured.
-    _bytepack_declaration_fault(fault "${arg_DECLARE}")
-    if(fault)
-      message(FATAL_ERROR "bytepack_add_listing: DECLARE \"${arg_DECLARE}\": ${fault}")
+endfunction()
+
+# Why no listing can be given to <target>, with what works instead; ""
+# when it can be: an executable or a library of any kind, or a custom
+# target, that the project builds.
+function(_bytepack_target_fault out target)
+  set(fault "")
+  if(NOT TARGET "${target}")
+    string(CONCAT fault "there is no target ${target}: define it first (add_executable, add_library or "
+      "add_custom_target), then give it its listings")
+  else()
+    get_target_property(aliased "${target}" ALIASED_TARGET)
+    get_target_property(imported "${target}" IMPORTED)
+    if(aliased)
+      set(fault "${target} is an ALIAS of ${aliased}: name ${aliased} itself")
+    elseif(imported)
+      string(CONCAT fault "${target} is an IMPORTED target, which this project does not build: give the "
+        "listing to a target of the project's own that uses it (an executable, a library, an INTERFACE "
+        "library or a custom target)")
     endif()
-    list(APPEND options --declare "${arg_DECLARE}")
+  endif()
+  set(${out} "${fault}" PARENT_SCOPE)
+endfunction()
+
+# bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF]
+#                      [BARE | DECLARE <decl> [STRING] | MIF | COE]
+#                      [DEPTH <words>])
+# Makes the listing <output> of the binary file <input> at build time,
+# again whenever the input, the program or the options change. A compiled
+# <target> (an executable, a static, shared, module or object library) is
+# built after it and has the folder of <output> on its include path; an
+# INTERFACE library makes it when it is built, gives that folder to its
+# users as an INTERFACE include directory, and what links it is built
+# after it; a custom target (an FPGA build's, which compiles nothing)
+# makes it when it is built, before its own commands.
+# <input> is relative to the current source folder, <output> to the
+# current binary folder, or either absolute; any length, blanks allowed.
+# The keywords are bytepack-listing's options, by the rules both read
+# (bytepack-rules.cmake): --big-endian, --even, --lf, --bare,
+# --declare <decl>, --string, --mif, --coe and --depth <words>, refused
+# where the program would refuse them, in its order and its words. An
+# <output> made for one target may be given to others with the same
+# <input> and options.
+function(bytepack_add_listing target input output)
+  _bytepack_read_rules()
+  _bytepack_target_fault(fault "${target}")
+  if(fault)
+    message(FATAL_ERROR "bytepack_add_listing: ${fault}")
+  endif()
+  # The keywords read as the program reads its options, left to right:
+  # ARGV itself, not cmake_parse_arguments, which takes a keyword for the
+  # end of a value (DEPTH MIF) and, before CMake 3.31, an empty value for
+  # none. Each value is checked as it is met.
+  set(given "")
+  set(at 3)
+  while(at LESS ARGC)
+    set(keyword "${ARGV${at}}")
+    math(EXPR at "${at} + 1")
+    if(keyword IN_LIST BYTEPACK_FLAG_KEYWORDS)
+      list(APPEND given "${keyword}")
+      continue()
+    endif()
+    list(FIND BYTEPACK_VALUE_KEYWORDS "${keyword}" value_at)
+    if(value_at EQUAL -1)
+      set(usage "")
+      foreach(known IN LISTS BYTEPACK_FLAG_KEYWORDS BYTEPACK_VALUE_KEYWORDS)
+        _bytepack_keyword_usage(shown "${known}")
+        list(APPEND usage "${shown}")
+      endforeach()
+      list(POP_BACK usage last)
+      list(JOIN usage ", " usage)
+      if(keyword STREQUAL "")
+        set(keyword "\"\"")
+      endif()
+      message(FATAL_ERROR "bytepack_add_listing: unknown keyword ${keyword}; it takes ${usage} and ${last} "
+        "after <target> <input> <output>")
+    endif()
+    if(NOT at LESS ARGC)
+      list(GET BYTEPACK_VALUE_WORDS ${value_at} words)
+      message(FATAL_ERROR "bytepack_add_listing: ${keyword} ${BYTEPACK_NEEDS_A_VALUE} ${words}")
+    endif()
+    if(keyword IN_LIST given)
+      message(FATAL_ERROR "bytepack_add_listing: ${keyword} ${BYTEPACK_GIVEN_TWICE}")
+    endif()
+    set(value "${ARGV${at}}")
+    math(EXPR at "${at} + 1")
+    _bytepack_value_fault(fault "${keyword}" "${value}")
+    if(fault)
+      message(FATAL_ERROR "bytepack_add_listing: ${keyword} \"${value}\": ${fault}")
+    endif()
+    list(APPEND given "${keyword}")
+    set("value_${keyword}" "${value}")
+  endwhile()
+  # Then the forms and the needs; the program's options from the same
+  # lists, each once, in the rules' order, so that the same keywords in
+  # another order are the same rule. (A plain listing has none.)
+  set(options "")
+  if(NOT given STREQUAL "")
+    _bytepack_combination_fault(fault "${given}")
+    if(fault)
+      message(FATAL_ERROR "bytepack_add_listing: ${fault}")
+    endif()
+    foreach(keyword IN LISTS BYTEPACK_FLAG_KEYWORDS BYTEPACK_VALUE_KEYWORDS)
+      if(keyword IN_LIST given)
+        string(TOLOWER "--${keyword}" option)
+        string(REPLACE "_" "-" option "${option}")
+        list(APPEND options "${option}")
+        if(keyword IN_LIST BYTEPACK_VALUE_KEYWORDS)
+          list(APPEND options "${value_${keyword}}")
+        endif()
+      endif()
+    endforeach()
   endif()
   get_filename_component(input "${input}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(output "${output}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
@@ -263,6 +421,29 @@ function(bytepack_add_listing target input output)
   get_property(waits_for TARGET "${target}" PROPERTY MANUALLY_ADDED_DEPENDENCIES)
   if(NOT listing_target IN_LIST waits_for)
     add_dependencies("${target}" "${listing_target}")
+  endif()
+  # A custom target has no include path. An INTERFACE library gives its
+  # users the folder, in the build tree alone (so that the library can be
+  # exported), and, with the listing among its sources, is a target of
+  # the build itself, made by ALL and by its name; what links it waits for
+  # the custom target above all the same.
+  get_target_property(type "${target}" TYPE)
+  if(type STREQUAL "UTILITY")
+    return()
+  elseif(type STREQUAL "INTERFACE_LIBRARY")
+    get_property(sources TARGET "${target}" PROPERTY SOURCES)
+    if(NOT output IN_LIST sources)
+      target_sources("${target}" PRIVATE "${output}")
+      # Its folder may be another than the rule's.
+      set_source_files_properties("${output}" TARGET_DIRECTORY "${target}" PROPERTIES GENERATED TRUE)
+    endif()
+    string(REPLACE ">" "$<ANGLE-R>" folder "${output_folder}")
+    set(folder "$<BUILD_INTERFACE:${folder}>")
+    get_property(includes TARGET "${target}" PROPERTY INTERFACE_INCLUDE_DIRECTORIES)
+    if(NOT folder IN_LIST includes)
+      target_include_directories("${target}" INTERFACE "${folder}")
+    endif()
+    return()
   endif()
   get_property(includes TARGET "${target}" PROPERTY INCLUDE_DIRECTORIES)
   if(NOT output_folder IN_LIST includes)

@@ -63,3 +63,9 @@ set(BYTEPACK_DECLARATION_COMMENT "it must hold no comment ('//' or '/*')")
 set(BYTEPACK_DECLARATION_BLANK "it must not be empty")
 set(BYTEPACK_DECLARATION_DIRECTIVE "it must be no preprocessor line ('#' first)")
 set(BYTEPACK_DECLARATION_OPEN_STRING "it must close every string it opens")
+
+# bytepack_add_listing()'s own rules, which the program has no need of.
+# A value keyword with no check of its own in the function (a new one,
+# until it has one) still takes no empty value, such as an unset
+# variable's, refused in these words.
+set(BYTEPACK_EMPTY_VALUE "it must not be empty")

@@ -139,7 +139,8 @@ install(FILES
 # The release tarball, `package_source`: the source tree alone, in one
 # folder named as the tarball, as FetchContent's URL takes it. What it
 # holds is chosen when it is made (packaging/cpack_options.cmake): the
-# files git tracks, or, outside a clone, the tree but its build folders.
+# files git tracks, or, outside a clone or where no git was found, the tree
+# but its build folders, which the build's output then says.
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_PACKAGE_FILE_NAME "bytepack-${PROJECT_VERSION}")
 # No backslash: CPack writes these into its configuration files as they

@@ -3,8 +3,8 @@
 # tools. From a clone it holds the files git tracks and nothing else, as
 # the working tree has them, copied into a folder of the package's own
 # first: no listing, build folder or editor's file of the working tree
-# goes in. Elsewhere (a tree unpacked from a tarball) it holds the tree
-# but its build folders.
+# goes in. Elsewhere (a tree unpacked from a tarball, or a clone where no
+# git was found) it holds the tree but its build folders, and says so.
 if(NOT CPACK_SOURCE_PACKAGE_FILE_NAME STREQUAL CPACK_PACKAGE_FILE_NAME)
   return()
 endif()
@@ -13,11 +13,17 @@ set(CPACK_PRE_BUILD_SCRIPTS "")
 
 set(top "${CPACK_BYTEPACK_SOURCE_DIR}")
 set(tracked "")
-if(CPACK_BYTEPACK_GIT AND EXISTS "${top}/.git")
+set(why "")
+if(NOT EXISTS "${top}/.git")
+  set(why "${top} is no git clone")
+elseif(NOT CPACK_BYTEPACK_GIT)
+  set(why "no git was found when this build tree was configured")
+else()
   execute_process(COMMAND "${CPACK_BYTEPACK_GIT}" -c core.quotePath=false -C "${top}" ls-files
     OUTPUT_VARIABLE tracked RESULT_VARIABLE failed ERROR_QUIET)
   if(failed)
     set(tracked "")
+    set(why "git ls-files failed in ${top}")
   endif()
 endif()
 if(tracked)
@@ -38,6 +44,13 @@ if(tracked)
   set(CPACK_SOURCE_IGNORE_FILES "")
   set(CPACK_IGNORE_FILES "")
 else()
+  # Said in the build's output: a listing of the quick start's, or any
+  # other file of the working tree, goes into the tarball.
+  message(STATUS "package_source: ${why}, so ${CPACK_SOURCE_PACKAGE_FILE_NAME}.tar.gz holds the whole tree "
+    "but its build folders (build/, build-*/, .git/, .cache/ and backups ending in ~), files that git "
+    "does not track included. For exactly the files git tracks, install git (apt-get install -y git) "
+    "and configure again in a clone, or there run "
+    "git archive --prefix=${CPACK_SOURCE_PACKAGE_FILE_NAME}/ -o ${CPACK_SOURCE_PACKAGE_FILE_NAME}.tar.gz HEAD")
   string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" top_regex "${top}")
   set(ignored "^${top_regex}/\\.git(/|$)" "^${top_regex}/build/" "^${top_regex}/build-[^/]*/" "/\\.cache/" "~$")
   set(CPACK_SOURCE_IGNORE_FILES "${ignored}")

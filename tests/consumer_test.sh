@@ -4,10 +4,10 @@
 # project in a fresh folder whose paths are over 120 bytes long and hold
 # blanks, and checks the listings and the programs built from them.
 #   consumer_test.sh BUILD_DIR SOURCE_DIR VERSION CASE [GENERATOR]
-# CASE: listing, options, failure, refusal, cross, version, example,
-# make-example, meson-example, or source-fetch or source-subdir (bytepack
-# from its source; GENERATOR: native, aarch64, aarch64-c, debug-make,
-# debug-ninja or install). Exit status 77: skipped.
+# CASE: listing, options, failure, refusal, targets, cross, version, example,
+# make-example, meson-example, package-source, or source-fetch or
+# source-subdir (bytepack from its source; GENERATOR: native, aarch64,
+# aarch64-c, debug-make, debug-ninja or install). Exit status 77: skipped.
 set -euo pipefail
 build_tree=$1
 source_tree=$2
@@ -291,17 +291,92 @@ options)
 	if configure_only; then fail "STRING without DECLARE was configured"; fi
 	log_says "STRING needs DECLARE" || fail "configuring did not say that STRING needs DECLARE"
 
-	for wrong in "MIF COE|MIF and COE cannot be given together" "BARE MIF|BARE and MIF cannot be given together" \
-		"COE DEPTH 0|DEPTH \"0\": it must be a number of words" "MIF DEPTH 64k|DEPTH \"64k\": it must be a number"; do
+	# The keywords' refusals, each in the program's words, and the program's
+	# own line for the same call (its options after the names, so that one
+	# can come last): the arguments left to right (an unknown keyword, a
+	# value keyword last or given twice, a value it cannot take, an empty one
+	# among them), then two forms, then what a keyword needs. Each row: the
+	# keywords, what configuring says after "bytepack_add_listing: ", the
+	# program's options as the shell reads them, and its line after
+	# "bytepack-listing: ". A depth the program might take is run under a
+	# file-size limit.
+	max=1024819115206086200
+	faults=0
+	while IFS='|' read -r keywords said options told <&3; do
 		cat > "$src/CMakeLists.txt" <<-EOF
 			cmake_minimum_required(VERSION 3.20)
 			project(consumer LANGUAGES C)
 			find_package(bytepack $version REQUIRED)
 			add_executable(show_table show_table.c)
-			bytepack_add_listing(show_table "firmware image.bin" rom.txt ${wrong%|*})
+			bytepack_add_listing(show_table "firmware image.bin" rom.txt $keywords)
 		EOF
-		if configure_only; then fail "${wrong%|*} was configured"; fi
-		log_says "${wrong#*|}" || fail "configuring did not say: ${wrong#*|}"
+		if configure_only; then
+			echo "FAILED: $keywords was configured" >&2
+			faults=$((faults + 1))
+		elif ! log_says "bytepack_add_listing: ${said//@max@/$max}"; then
+			echo "FAILED: configuring with $keywords did not say: ${said//@max@/$max}" >&2
+			tail -n 8 "$log" >&2
+			faults=$((faults + 1))
+		fi
+		eval "set -- $options"
+		status=0
+		(ulimit -f 64; exec "$prefix/bin/bytepack-listing" "$src/firmware image.bin" "$scratch/t.txt" "$@") \
+			2> "$log" || status=$?
+		if [ "$status" != 2 ] || [ "$(head -n 1 "$log")" != "bytepack-listing: ${told//@max@/$max}" ]; then
+			echo "FAILED: the program with $options (status $status) did not say: ${told//@max@/$max}" >&2
+			head -n 1 "$log" >&2
+			faults=$((faults + 1))
+		fi
+	done 3<<-'EOF'
+		WIDE|unknown keyword WIDE; it takes|--wide|unknown option '--wide'
+		MIF DEPTH|DEPTH needs a number of words|--mif --depth|option '--depth' needs a number of words
+		DECLARE|DECLARE needs a declaration|--declare|option '--declare' needs a declaration
+		COE DEPTH 4 DEPTH 5|DEPTH given twice|--coe --depth 4 --depth 5|option '--depth' given twice
+		DECLARE "a[]" LF DECLARE "b[]"|DECLARE given twice|--declare 'a[]' --lf --declare 'b[]'|option '--declare' given twice
+		MIF MIF LF LF COE|MIF and COE cannot be given together|--mif --mif --lf --lf --coe|--mif and --coe cannot be given together
+		MIF DEPTH "${UNSET_ROM_WORDS}"|DEPTH "": it must be a number of words from 1 to @max@|--mif --depth ''|--depth '': it must be a number of words from 1 to @max@
+		DECLARE "${UNSET_DECL}"|DECLARE "": it must not be empty|--declare ''|--declare '': it must not be empty
+		COE DEPTH 0|DEPTH "0": it must be a number of words from 1 to @max@|--coe --depth 0|--depth '0': it must be a number of words from 1 to @max@
+		MIF DEPTH 64k|DEPTH "64k": it must be a number of words from 1 to @max@|--mif --depth 64k|--depth '64k': it must be a number of words from 1 to @max@
+		MIF DEPTH -1|DEPTH "-1": it must be a number of words from 1 to @max@|--mif --depth -1|--depth '-1': it must be a number of words from 1 to @max@
+		MIF DEPTH 1e3|DEPTH "1e3": it must be a number of words from 1 to @max@|--mif --depth 1e3|--depth '1e3': it must be a number of words from 1 to @max@
+		MIF DEPTH 0x|DEPTH "0x": it must be a number of words from 1 to @max@|--mif --depth 0x|--depth '0x': it must be a number of words from 1 to @max@
+		MIF DEPTH 0x00|DEPTH "0x00": it must be a number of words from 1 to @max@|--mif --depth 0x00|--depth '0x00': it must be a number of words from 1 to @max@
+		MIF DEPTH " 40"|DEPTH " 40": it must be a number of words from 1 to @max@|--mif --depth ' 40'|--depth ' 40': it must be a number of words from 1 to @max@
+		MIF DEPTH 1024819115206086201|DEPTH "1024819115206086201": it must be a number of words from 1 to @max@|--mif --depth 1024819115206086201|--depth '1024819115206086201': it must be a number of words from 1 to @max@
+		MIF DEPTH 0001024819115206086201|DEPTH "0001024819115206086201": it must be a number of words from 1 to @max@|--mif --depth 0001024819115206086201|--depth '0001024819115206086201': it must be a number of words from 1 to @max@
+		MIF DEPTH 9999999999999999999|DEPTH "9999999999999999999": it must be a number of words from 1 to @max@|--mif --depth 9999999999999999999|--depth '9999999999999999999': it must be a number of words from 1 to @max@
+		MIF DEPTH 18446744073709551656|DEPTH "18446744073709551656": it must be a number of words from 1 to @max@|--mif --depth 18446744073709551656|--depth '18446744073709551656': it must be a number of words from 1 to @max@
+		MIF DEPTH 0xE38E38E38E38E39|DEPTH "0xE38E38E38E38E39": it must be a number of words from 1 to @max@|--mif --depth 0xE38E38E38E38E39|--depth '0xE38E38E38E38E39': it must be a number of words from 1 to @max@
+		MIF DEPTH 0x8000000000000028|DEPTH "0x8000000000000028": it must be a number of words from 1 to @max@|--mif --depth 0x8000000000000028|--depth '0x8000000000000028': it must be a number of words from 1 to @max@
+		MIF DEPTH 0x10000000000000028|DEPTH "0x10000000000000028": it must be a number of words from 1 to @max@|--mif --depth 0x10000000000000028|--depth '0x10000000000000028': it must be a number of words from 1 to @max@
+		MIF DEPTH MIF|DEPTH "MIF": it must be a number of words from 1 to @max@|--mif --depth --mif|--depth '--mif': it must be a number of words from 1 to @max@
+		BARE MIF|BARE and MIF cannot be given together|--bare --mif|--bare and --mif cannot be given together
+		DECLARE "t[]" BARE|BARE and DECLARE cannot be given together|--declare 't[]' --bare|--bare and --declare cannot be given together
+		COE DECLARE "t[]" BARE MIF|BARE and DECLARE cannot be given together|--coe --declare 't[]' --bare --mif|--bare and --declare cannot be given together
+		STRING|STRING needs DECLARE <decl>|--string|option '--string' needs --declare DECL
+		STRING BARE MIF|BARE and MIF cannot be given together|--string --bare --mif|--bare and --mif cannot be given together
+		STRING MIF COE DEPTH|DEPTH needs a number of words|--string --mif --coe --depth|option '--depth' needs a number of words
+		STRING DEPTH 4 DEPTH 4|DEPTH given twice|--string --depth 4 --depth 4|option '--depth' given twice
+		STRING DEPTH 0 WIDE|DEPTH "0": it must be a number of words from 1 to @max@|--string --depth 0 --wide|--depth '0': it must be a number of words from 1 to @max@
+		STRING WIDE DEPTH 0|unknown keyword WIDE; it takes|--string --wide --depth 0|unknown option '--wide'
+		DECLARE [==[t[] // x]==] DEPTH 0|DECLARE "t[] // x": it must hold no comment ('//' or '/*')|--declare 't[] // x' --depth 0|--declare 't[] // x': it must hold no comment ('//' or '/*')
+	EOF
+	((faults == 0)) || fail "$faults of the refusals above were not as the program's"
+
+	# Depths at the edges that both take: written otherwise (leading zeros,
+	# hexadecimal of more than 16 digits, 0X), and the most, which is only
+	# configured here (its memory file would be 9 EB).
+	random_input "$src/firmware image.bin" 40
+	for depth in 0x0000000000000000000000028 0X28 000000000000000000000000040; do
+		memories "$depth"
+		configure
+		build || fail "the build with DEPTH $depth"
+		grep -q $'^DEPTH=40;\r$' "$bin/rom.mif" || fail "DEPTH $depth made no memory of 40 words"
+	done
+	for depth in $max 0xe38e38e38e38e38 0x00000000000000000e38e38e38e38e38; do
+		memories "$depth"
+		configure_only || fail "DEPTH $depth, the most, was refused"
 	done
 
 	cat > "$src/CMakeLists.txt" <<-EOF
@@ -324,7 +399,10 @@ options)
 		"const uint16_t table[] // the boot table|it must hold no comment ('//' or '/*')"
 		"#pragma once|it must be no preprocessor line ('#' first)"
 		"const uint16_t table[] \\|it must hold no '\\'"
+		"\\const uint16_t table[]|it must hold no '\\'"
 		"$(printf 'const uint16_t t\xc3\xa9[]')|it must be ASCII text"
+		"$(printf 'const uint16_t t\x80[]')|it must be ASCII text"
+		"$(printf '\xff')|it must be ASCII text"
 		"__attribute__((section(\".t))) const uint16_t table[]|it must close every string it opens"
 	)
 	for row in "${refused[@]}"; do
@@ -541,6 +619,92 @@ refusal)
 		[ ! -e "$bin/$left" ] || fail "clean left a killed run's file, $left"
 		[ ! -e "$bin/$output" ] || fail "clean left the listing"
 	done
+	;;
+
+targets)
+	# Every kind of target: a custom target of an FPGA build, which compiles
+	# nothing, makes its memory file when it is built (here by ALL) and again
+	# when the input changes, and one that is not built by ALL makes its
+	# memory before the custom target that depends on it runs; an INTERFACE
+	# library makes its listing when it is built, an executable that links
+	# it finds the listing on its include path and waits for it, and the
+	# library can be exported, without the build tree's folder. A
+	# kind that cannot take a listing stops configuring, naming the target
+	# and what works.
+	mkdir -p "$src"
+	cat > "$src/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.20)
+		project(consumer LANGUAGES C)
+		find_package(bytepack $version REQUIRED)
+		add_custom_target(rom ALL)
+		bytepack_add_listing(rom "rom image.bin" "memories/rom.mif" MIF BIG_ENDIAN DEPTH 4096)
+		add_custom_target(boot_memory)
+		bytepack_add_listing(boot_memory "rom image.bin" boot.coe COE LF)
+		add_custom_target(bitstream ALL
+		  COMMAND \${CMAKE_COMMAND} -E copy boot.coe "bitstream's copy.coe" VERBATIM)
+		add_dependencies(bitstream boot_memory)
+		add_subdirectory(table)
+		add_executable(show_words show_words.c)
+		target_link_libraries(show_words PRIVATE rom_words)
+		add_library(unused_words INTERFACE)
+		bytepack_add_listing(unused_words "rom image.bin" "unused/firmware.txt")
+		install(TARGETS unused_words EXPORT words)
+		install(EXPORT words DESTINATION lib/cmake/words)
+	EOF
+	# The INTERFACE library in a folder of its own, its listing given from
+	# there too.
+	mkdir -p "$src/table"
+	cat > "$src/table/CMakeLists.txt" <<-'EOF'
+		add_library(rom_words INTERFACE)
+		bytepack_add_listing(rom_words "${PROJECT_SOURCE_DIR}/rom image.bin" firmware.txt BIG_ENDIAN)
+	EOF
+	cp "$source_tree/examples/c-array/show_words.c" "$src/"
+	random_input "$src/rom image.bin" 3001
+	mif="$bin/memories/rom.mif"
+	configure
+	# The executable alone, from nothing: it waits for the listing.
+	cmake --build "$bin" --target show_words > "$log" 2>&1 || fail "building show_words alone"
+	cmp -s <("$bin/show_words") <(words "$src/rom image.bin" big) || fail "show_words does not hold the words"
+	[ ! -e "$mif" ] || fail "building show_words made the FPGA's memory too"
+	# The INTERFACE library's own build makes its listing.
+	cmake --build "$bin" --target unused_words > "$log" 2>&1 || fail "building the INTERFACE library"
+	check_listing "$src/rom image.bin" "$bin/unused/firmware.txt"
+	rm "$bin/unused/firmware.txt"
+	build || fail "the build of ALL"
+	grep -q $'^DEPTH=4096;\r$' "$mif" || fail "rom.mif is no memory of 4096 words"
+	grep -q $'^\t\\[5de..fff\\] : 0000;\r$' "$mif" || fail "rom.mif does not fill its depth"
+	[ "$(grep -c '^[0-9a-f]\{4\}[,;]$' "$bin/boot.coe")" = 1502 ] || fail "boot.coe does not hold the input's words"
+	cmp -s "$bin/boot.coe" "$bin/bitstream's copy.coe" || fail "the bitstream ran before its memory was made"
+	check_listing "$src/rom image.bin" "$bin/unused/firmware.txt"
+
+	before=$(stamp "$mif")
+	build || fail "the second build"
+	[ "$(stamp "$mif")" = "$before" ] || fail "a build with nothing changed made the memory again"
+	random_input "$src/rom image.bin" 99
+	make_newer "$src/rom image.bin" "$mif"
+	build || fail "the build after the input changed"
+	grep -q $'^\t\\[033..fff\\] : 0000;\r$' "$mif" || fail "the memory was not made again from the new input"
+	[ "$(grep -c '^[0-9a-f]\{4\}[,;]$' "$bin/boot.coe")" = 51 ] || fail "boot.coe was not made again"
+	cmp -s "$bin/boot.coe" "$bin/bitstream's copy.coe" || fail "the bitstream did not take the new memory"
+	cmp -s <("$bin/show_words") <(words "$src/rom image.bin" big) || fail "show_words was not built again"
+
+	# The kinds no listing can be given to, each refused by its name.
+	while IFS='|' read -r made said <&3; do
+		made=${made//; /$'\n'}
+		cat > "$src/CMakeLists.txt" <<-EOF
+			cmake_minimum_required(VERSION 3.20)
+			project(consumer LANGUAGES C)
+			find_package(bytepack $version REQUIRED)
+			add_library(rom_words INTERFACE)
+			$made
+		EOF
+		if configure_only; then fail "configured: $made"; fi
+		log_says "bytepack_add_listing: $said" || fail "configuring with $made did not say: $said"
+	done 3<<-'EOF'
+		add_library(vendor_rom STATIC IMPORTED) ; bytepack_add_listing(vendor_rom "rom image.bin" rom.txt)|vendor_rom is an IMPORTED target, which this project does not build: give the listing to
+		add_library(consumer::rom_words ALIAS rom_words) ; bytepack_add_listing(consumer::rom_words "rom image.bin" rom.txt)|consumer::rom_words is an ALIAS of rom_words: name rom_words itself
+		bytepack_add_listing(rom_word "rom image.bin" rom.txt)|there is no target rom_word: define it first
+	EOF
 	;;
 
 cross)
@@ -859,6 +1023,33 @@ FetchContent_MakeAvailable(bytepack)"
 	cmp -s <("${run[@]}" "$bin/show_words") <(words "$src/firmware.bin") ||
 		fail "show_words was not built again with the new words"
 	[ -z "${host:-}" ] || [ "$(stamp "$host")" = "$before_host" ] || fail "the host's program was built again"
+	;;
+
+package-source)
+	# The release tarball made where git cannot tell what it tracks (no git
+	# found, or no clone): package_source says so, what it packs and how to
+	# get exactly the tracked files, and packs what it says, the quick
+	# start's listing too.
+	tree="$scratch/bytepack source"
+	mkdir -p "$tree"
+	tar -C "$source_tree" --exclude=./.git --exclude='./build' --exclude='./build-*' -cf - . | tar -C "$tree" -xf -
+	printf '0x1234,\r\n' > "$tree/firmware.txt"
+	mkdir "$tree/.git"
+	cmake -S "$tree" -B "$tree/build" -DCMAKE_DISABLE_FIND_PACKAGE_Git=ON -DBYTEPACK_TESTS=OFF \
+		-DBYTEPACK_WINDOWS=OFF > "$log" 2>&1 || fail "configuring the tree"
+	tarball="$tree/build/bytepack-$version.tar.gz"
+	for why in "no git was found when this build tree was configured" "$tree is no git clone"; do
+		rm -f "$tarball"
+		cmake --build "$tree/build" --target package_source > "$log" 2>&1 || fail "package_source ($why)"
+		log_says "package_source: $why, so bytepack-$version.tar.gz holds the whole tree but its build folders" ||
+			fail "package_source did not say: $why"
+		log_says "git archive --prefix=bytepack-$version/ -o bytepack-$version.tar.gz HEAD" ||
+			fail "package_source did not say how to pack the tracked files alone"
+		tar -tzf "$tarball" > "$scratch/packed"
+		grep -qx "bytepack-$version/firmware.txt" "$scratch/packed" || fail "the tarball lacks what it said it holds"
+		! grep -q "^bytepack-$version/build/" "$scratch/packed" || fail "the tarball holds the build folder"
+		rmdir "$tree/.git" 2> /dev/null || true
+	done
 	;;
 
 uninstall)
