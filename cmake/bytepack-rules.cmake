@@ -39,6 +39,9 @@ set(BYTEPACK_NEEDS_A_VALUE "needs")
 set(BYTEPACK_GIVEN_TWICE "given twice")
 set(BYTEPACK_GIVEN_TOGETHER "cannot be given together")
 set(BYTEPACK_NEEDS_WITH "needs")
+# A value option with no rule of its own takes any value but an empty one
+# (in CMake, an unset variable's), refused in these words.
+set(BYTEPACK_EMPTY_VALUE "it must not be empty")
 
 # --depth WORDS (DEPTH <words>): decimal, or hexadecimal after 0x or 0X,
 # from 1 to the most words a file can hold at the longest line, 9 bytes a
@@ -64,8 +67,3 @@ set(BYTEPACK_DECLARATION_BLANK "it must not be empty")
 set(BYTEPACK_DECLARATION_DIRECTIVE "it must be no preprocessor line ('#' first)")
 set(BYTEPACK_DECLARATION_OPEN_STRING "it must close every string it opens")
 
-# bytepack_add_listing()'s own rules, which the program has no need of.
-# A value keyword with no check of its own in the function (a new one,
-# until it has one) still takes no empty value, such as an unset
-# variable's, refused in these words.
-set(BYTEPACK_EMPTY_VALUE "it must not be empty")

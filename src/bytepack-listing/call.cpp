@@ -106,9 +106,9 @@ static std::string value_fault(const std::string &option, const std::string &val
 		const char *fault = declaration_fault(value);
 		return fault ? fault : "";
 	}
-	if (option == "--depth" && !depth_of(value))
-		return std::string(rules::DEPTH_RANGE) + " " + std::to_string(DEPTH_MAX);
-	return "";
+	if (option == "--depth")
+		return depth_of(value) ? "" : std::string(rules::DEPTH_RANGE) + " " + std::to_string(DEPTH_MAX);
+	return value.empty() ? rules::EMPTY_VALUE : "";
 }
 
 // The options given, each once, with its value where it takes one.
