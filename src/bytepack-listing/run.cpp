@@ -24,11 +24,12 @@ static std::string named(const char *what, const char *stream, const file_name &
 // "cannot read input 'a.bin': ...", "cannot write standard output: ...":
 // `done` is what failed of a named file, `to_stream` of a standard stream.
 static void report(std::FILE *errors, const char *done, const char *what, const char *to_stream,
-		   const file_name &name, int problem)
+		   const file_name &name, int problem, const std::string &kept_at = "")
 {
 	const std::string failed = names_standard_stream(name) ? std::string(to_stream)
 							       : std::string(done) + " " + named(what, "", name);
-	say(errors, "cannot " + failed + ": " + problem_text(problem));
+	say(errors, "cannot " + failed + ": " + problem_text(problem) +
+			    (kept_at.empty() ? "" : "; the whole listing is kept at " + quoted(kept_at)));
 }
 
 static bool open_listing_input(input_file &in, const file_name &name, closed_streams closed, int &problem)
@@ -219,6 +220,9 @@ int list_file(const file_name &input, const file_name &output, closed_streams cl
 	if (!p.unlisted.empty())
 		report_unlisted(errors, input, output, p);
 	if (p.write)
-		report(errors, "write", "output", "write standard output", output, p.write);
+		report(errors, "write", "output", "write standard output", output, p.write, out.kept_at);
+	if (!out.left_empty.empty())
+		say(errors, "cannot remove " + quoted(out.left_empty) + ": " + problem_text(out.left_empty_problem) +
+				    "; it is left empty");
 	return p.open_input || p.read || !p.unlisted.empty() || p.write ? 1 : 0;
 }
