@@ -115,7 +115,8 @@ static bool create_at(pending_file &pf, const entry_folder &folder, const std::s
 	pf.folder = &folder;
 	pf.name = name;
 	file_facts facts;
-	std::FILE *f = made_known_to_cleanup(pf, facts, [&] { return made_with_facts(folder, name, owner_only, facts); });
+	std::FILE *f =
+		made_known_to_cleanup(pf, facts, [&] { return made_with_facts(folder, name, owner_only, facts); });
 	if (f && lock_against_other_runs(f, facts) && entry_leads_to(folder, name, facts)) {
 		unbuffer(f);
 		pf.stream = f;

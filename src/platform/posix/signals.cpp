@@ -44,7 +44,7 @@ struct removed_file {
 static removed_file removed[2];
 
 // A folder that lets nothing be removed (append-only, read-only) may still
-// let its file be emptied: no listing, or part of one, stays.
+// let its file be emptied: no listing, whole or cut short, stays.
 static void remove_and_end(int sig)
 {
 	struct stat st;
