@@ -214,6 +214,27 @@ bool with_fault(run_options &opt, const char *fault, std::string &why)
 	return false;
 }
 
+// Gives `out` the owner `uid`, the group `gid`, then `mode`: its set-ID
+// bits last, since a change of owner clears them. False, and why, where the
+// build under test sees no such settings.
+bool owned_with_mode(const fs::path &out, uid_t uid, gid_t gid, mode_t mode, std::string &why)
+{
+	why = "Windows has no such permissions: Wine gives a new file its own";
+	if (testing_windows_build())
+		return false;
+	return chown(out.c_str(), uid, gid) == 0 && chmod(out.c_str(), mode) == 0;
+}
+
+// The output in `folder` has that owner, group and mode.
+void expect_owned_with_mode(const fs::path &folder, uid_t uid, gid_t gid, mode_t mode)
+{
+	struct stat st;
+	ASSERT_EQ(stat((folder / "out.txt").c_str(), &st), 0);
+	EXPECT_EQ(st.st_mode & 07777, mode) << "mode " << std::oct << (st.st_mode & 07777);
+	EXPECT_EQ(st.st_uid, uid);
+	EXPECT_EQ(st.st_gid, gid);
+}
+
 // What a rename would take from a replaced output is kept, as cp keeps
 // it: its permissions, never wider, the set-user-ID and set-group-ID bits
 // among them; its owner and group; its extended attributes; its other
@@ -277,6 +298,18 @@ TEST_F(E2eOutputTest, AReplacedOutputKeepsWhatCpKeeps)
 			 EXPECT_EQ(st.st_mode & 07777, 06750u) << "mode " << std::oct << (st.st_mode & 07777);
 			 EXPECT_EQ(st.st_uid, 0u);
 		 }, NEEDS_ROOT, false, nullptr, A_NEW_FILE},
+		{"the set-ID bits of another user's file of another group, replaced by root",
+		 [](const fs::path &out, std::string &why) { return owned_with_mode(out, NOBODY, NOBODY, 06750, why); },
+		 [](const fs::path &d) { expect_owned_with_mode(d, NOBODY, NOBODY, 06750); }, NEEDS_ROOT, false, nullptr,
+		 A_NEW_FILE},
+		{"the same, root's file of another group",
+		 [](const fs::path &out, std::string &why) { return owned_with_mode(out, 0, 1234, 06750, why); },
+		 [](const fs::path &d) { expect_owned_with_mode(d, 0, 1234, 06750); }, NEEDS_ROOT, false, nullptr,
+		 A_NEW_FILE},
+		{"the set-user-ID bit alone, another user's file of root's group",
+		 [](const fs::path &out, std::string &why) { return owned_with_mode(out, NOBODY, 0, 04640, why); },
+		 [](const fs::path &d) { expect_owned_with_mode(d, NOBODY, 0, 04640); }, NEEDS_ROOT, false, nullptr,
+		 A_NEW_FILE},
 		{"root's file of another group, replaced by root", [](const fs::path &out, std::string &why) {
 			 why = "a Windows program gives a new file its folder's inherited access, and Wine the user's";
 			 if (testing_windows_build())
@@ -501,6 +534,68 @@ TEST_F(E2eOutputTest, AnAppendOnlyFolderIsWrittenInPlace)
 	EXPECT_EQ(left, (std::set<std::string>{"old.txt", "new.txt"}));
 	expect_listed(old_one, "sub/old.txt");
 	expect_listed(new_one, "sub/new.txt");
+}
+
+// A signal while a run writes a missing output in an append-only folder,
+// which lets the run's own file be emptied but not removed: it is left
+// empty, as a failed run leaves it, never partly written.
+TEST_F(E2eOutputTest, ASignalInAnAppendOnlyFolderLeavesTheOutputItMadeEmpty)
+{
+	if (!lacks(NEEDS_NATIVE_ROOT, false).empty())
+		GTEST_SKIP() << lacks(NEEDS_NATIVE_ROOT, false);
+	use_input(1 << 20, 40);
+	const fs::path sub = work / "sub";
+	fs::create_directory(sub);
+	const std::string folder = sub.string();
+	if (run_shell("chattr +a '" + folder + "' 2>/dev/null") != 0)
+		GTEST_SKIP() << "chattr +a failed: no chattr here, or a file system without that flag";
+	fed_input fifo(work / "in.pipe");
+	live_program p;
+	run_options opt;
+	opt.program = LISTING_PROGRAM;
+	opt.args = {"in.pipe", "sub/new.txt"};
+	bool written = start(p, root, opt) && fifo.feed(data.substr(0, LISTING_BLOCK));
+	const std::string first = reference_listing(data.substr(0, 2));
+	for (int i = 0; written && i < 12000 && !begins_with(sub / "new.txt", first); ++i)
+		std::this_thread::sleep_for(std::chrono::milliseconds(5));
+	written = written && begins_with(sub / "new.txt", first);
+	if (written) {
+		EXPECT_TRUE(signal_child(p.pid, SIGTERM));
+	}
+	fifo.end();
+	const run_result r = finish_program(p);
+	ASSERT_EQ(run_shell("chattr -a '" + folder + "'"), 0);
+	ASSERT_TRUE(written) << read_file(root / "stderr");
+	EXPECT_EQ(r.status, 128 + SIGTERM);
+	EXPECT_EQ(files_in(sub), std::set<std::string>{"new.txt"});
+	EXPECT_EQ(fs::file_size(sub / "new.txt"), 0u);
+}
+
+// A folder made append-only while a run writes its pending file: the
+// rename is refused, the output written in place from the pending file,
+// which can then be emptied but not removed; the run succeeds, and says
+// what it left.
+TEST_F(E2eOutputTest, APendingFileThatCanOnlyBeEmptiedIsSaid)
+{
+	if (!lacks(NEEDS_NATIVE_ROOT, false).empty())
+		GTEST_SKIP() << lacks(NEEDS_NATIVE_ROOT, false);
+	use_input(1 << 20, 41);
+	const fs::path sub = work / "sub";
+	fs::create_directory(sub);
+	write_file(sub / "old.txt", "an old listing");
+	const std::string folder = sub.string();
+	fed_input fifo(work / "in.pipe");
+	live_program p;
+	ASSERT_TRUE(start_held(p, LISTING_PROGRAM, fifo, "sub/old.txt", root));
+	const bool append_only = run_shell("chattr +a '" + folder + "' 2>/dev/null") == 0;
+	const run_result r = finish_writing(p, fifo);
+	if (!append_only)
+		GTEST_SKIP() << "chattr +a failed: no chattr here, or a file system without that flag";
+	ASSERT_EQ(run_shell("chattr -a '" + folder + "'"), 0);
+	EXPECT_EQ(r.status, 0);
+	EXPECT_EQ(r.err, "bytepack-listing: cannot remove 'sub/" + pending_file_of("old.txt") +
+				 "': Operation not permitted; it is left empty\n");
+	expect_tree(sub, {{"old.txt", reference_listing(data)}, {pending_file_of("old.txt"), ""}});
 }
 
 // /dev/fd/3 leads to the file open there; no file can be made beside it,
@@ -898,6 +993,7 @@ struct fault_case {
 	std::map<std::string, std::string> left;
 	machine_need need;
 	std::string copy_more = "";
+	std::size_t input_size = 0; // of in.bin, where the fixture's is too short for the row
 };
 
 // Where the system guards another user's file in a sticky folder that
@@ -981,6 +1077,16 @@ TEST_F(E2eOutputTest, AFaultAtEachMomentOfTheOutputIsSeen)
 		 {"in.bin", "out.txt"}, 0, "", {{"out.txt", "=listing"}}, NEEDS_NOTHING},
 		{"the same, the output missing", "rename-refused", {"in.bin", "new.txt"}, 0, "",
 		 {{"out.txt", "an old listing"}, {"new.txt", "=listing"}}, NEEDS_NOTHING},
+		{"a rename failing with ENOSYS, as a FUSE mount without renames answers: written in place",
+		 "rename-unsupported", {"in.bin", "out.txt"}, 0, "", {{"out.txt", "=listing"}}, NEEDS_NOTHING},
+		{"the same, the output missing", "rename-unsupported", {"in.bin", "new.txt"}, 0, "",
+		 {{"out.txt", "an old listing"}, {"new.txt", "=listing"}}, NEEDS_NOTHING},
+		{"the same, the missing output made meanwhile by another program, which is written in place",
+		 "rename-unsupported,made-meanwhile", {"in.bin", "new.txt"}, 0, "",
+		 {{"out.txt", "an old listing"}, {"new.txt", "=listing"}}, NEEDS_NOTHING},
+		{"SIGTERM while the listing is copied into a missing output where nothing is renamed: neither stays",
+		 "rename-unsupported,term-mid-copy", {"in.bin", "new.txt"}, 128 + SIGTERM, "",
+		 {{"out.txt", "an old listing"}}, NEEDS_NOTHING, "", 307203},
 	};
 	std::string skipped;
 	for (const auto &c : cases) {
@@ -992,30 +1098,34 @@ TEST_F(E2eOutputTest, AFaultAtEachMomentOfTheOutputIsSeen)
 		SCOPED_TRACE(c.what);
 		fs::remove_all(work);
 		fs::create_directory(work);
-		write_file(work / "in.bin", data);
-		write_file(work / "copy.bin", data + c.copy_more);
+		const std::string input = c.input_size ? random_bytes(c.input_size, 38) : data;
+		write_file(work / "in.bin", input);
+		write_file(work / "copy.bin", input + c.copy_more);
 		write_file(work / "out.txt", "an old listing");
 		run_options opt;
 		opt.environment = {"LD_PRELOAD=" BYTEPACK_FAULTS, std::string("BYTEPACK_FAULT=") + c.fault};
 		const run_result r = list(c.args, opt);
 		EXPECT_EQ(r.status, c.status);
 		EXPECT_EQ(r.err, c.err.empty() ? "" : "bytepack-listing: " + c.err);
-		std::map<std::string, std::string> left = {{"in.bin", data}, {"copy.bin", data + c.copy_more}};
+		std::map<std::string, std::string> left = {{"in.bin", input}, {"copy.bin", input + c.copy_more}};
 		for (const auto &[name, bytes] : c.left)
-			left[name] = bytes == "=listing" ? reference_listing(data) : bytes;
+			left[name] = bytes == "=listing" ? reference_listing(input) : bytes;
 		expect_tree(work, left);
 	}
 
 	// Written in place, the output is the same file.
-	SCOPED_TRACE("the file written in place where no rename is made");
-	write_file(work / "out.txt", "an old listing");
-	struct stat before, after;
-	ASSERT_EQ(stat((work / "out.txt").c_str(), &before), 0);
-	run_options refused;
-	refused.environment = {"LD_PRELOAD=" BYTEPACK_FAULTS, "BYTEPACK_FAULT=rename-refused"};
-	EXPECT_EQ(list({"in.bin", "out.txt"}, refused).status, 0);
-	ASSERT_EQ(stat((work / "out.txt").c_str(), &after), 0);
-	EXPECT_EQ(before.st_ino, after.st_ino);
+	for (const std::string fault : {"rename-refused", "rename-unsupported"}) {
+		SCOPED_TRACE("the file written in place where no rename is made, " + fault);
+		write_file(work / "in.bin", data);
+		write_file(work / "out.txt", "an old listing");
+		struct stat before, after;
+		ASSERT_EQ(stat((work / "out.txt").c_str(), &before), 0);
+		run_options refused;
+		refused.environment = {"LD_PRELOAD=" BYTEPACK_FAULTS, "BYTEPACK_FAULT=" + fault};
+		EXPECT_EQ(list({"in.bin", "out.txt"}, refused).status, 0);
+		ASSERT_EQ(stat((work / "out.txt").c_str(), &after), 0);
+		EXPECT_EQ(before.st_ino, after.st_ino);
+	}
 
 	// The dialogue's standard output too: its text all written, its close
 	// failing.
@@ -1030,6 +1140,100 @@ TEST_F(E2eOutputTest, AFaultAtEachMomentOfTheOutputIsSeen)
 	if (!skipped.empty())
 		GTEST_SKIP() << "not tried" << skipped;
 #endif
+}
+
+struct meanwhile_case {
+	const char *what;
+	void (*make)(const fs::path &pending); // what stands at the own pending name
+	machine_need need;
+	const char *faults; // BYTEPACK_FAULT: the output made meanwhile, and what else the row needs
+};
+
+// A missing output made by another program between the run's look at it
+// and its exclusive create, where the own pending name cannot be used: the
+// output is then replaced as any existing one, through a pending file of
+// a unique name, and holds the listing when the run says it does; what
+// stands at the own pending name stays, and nothing is left beside it.
+TEST_F(E2eOutputTest, AnOutputMadeMeanwhileIsReplacedWhateverItsPendingNameHolds)
+{
+	const meanwhile_case cases[] = {
+		{"a folder", [](const fs::path &p) {
+			 fs::create_directory(p);
+			 write_file(p / "kept", "kept");
+		 }, NEEDS_NOTHING, "made-meanwhile"},
+		{"a symbolic link", [](const fs::path &p) {
+			 write_file(p.parent_path() / "target.txt", "the link's target");
+			 fs::create_symlink("target.txt", p);
+		 }, NEEDS_NATIVE, "made-meanwhile"},
+		{"another user's file", [](const fs::path &p) {
+			 write_file(p, "theirs");
+			 ASSERT_EQ(chown(p.c_str(), NOBODY, NOBODY), 0);
+		 }, NEEDS_ROOT, "made-meanwhile"},
+		{"a file on a file system without locks", [](const fs::path &p) { write_file(p, "0x12"); }, NEEDS_NO_LOCKS,
+		 "no-locks,made-meanwhile"},
+	};
+	std::string skipped;
+	for (const auto &c : cases) {
+		run_options opt;
+		std::string why;
+		if (!with_fault(opt, c.faults, why) || !fresh_folder_for(c.what, c.need, false, skipped)) {
+			if (!why.empty())
+				skipped += std::string("; ") + c.what + ": " + why;
+			continue;
+		}
+		SCOPED_TRACE(c.what);
+		const fs::path folder = work / "sub";
+		c.make(folder / pending_file_of("out.txt"));
+		auto expected = tree_of(folder);
+		expected["out.txt"] = reference_listing(data);
+		const run_result r = list({"in.bin", "sub/out.txt"}, opt);
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.err, "");
+		expect_tree(folder, expected);
+	}
+	if (!skipped.empty())
+		GTEST_SKIP() << "not tried" << skipped;
+}
+
+// Where nothing is renamed and the disk fills up as the listing is written
+// in place: a missing output is not left cut short (nor the pending file),
+// as on every other way; an existing one, emptied by then, is partly
+// written, and the pending file keeps the one whole listing, which the
+// failure's line names.
+TEST_F(E2eOutputTest, WhereNothingIsRenamedAFullDiskKeepsTheWholeListing)
+{
+	std::string why;
+	run_options opt;
+	if (!with_fault(opt, "rename-unsupported", why))
+		GTEST_SKIP() << why;
+	mounts m;
+	// Room for the pending file's 450,009 bytes, not for a second copy.
+	const fs::path small = work / "small";
+	if (!m.mount("tmpfs", small, "size=640k"))
+		GTEST_SKIP() << m.why;
+	use_input(100001, 39);
+	const std::string listing = reference_listing(data);
+
+	{
+		SCOPED_TRACE("a missing output");
+		const run_result r = list({"in.bin", "small/new.txt"}, opt);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err, "bytepack-listing: cannot write output 'small/new.txt': No space left on device\n");
+		EXPECT_EQ(files_in(small), std::set<std::string>{});
+	}
+	for (const std::string &name : files_in(small))
+		fs::remove(small / name);
+	SCOPED_TRACE("an existing output");
+	write_file(small / "old.txt", "an old listing");
+	const run_result r = list({"in.bin", "small/old.txt"}, opt);
+	EXPECT_EQ(r.status, 1);
+	EXPECT_EQ(r.err, "bytepack-listing: cannot write output 'small/old.txt': No space left on device; the whole "
+			 "listing is kept at 'small/" + pending_file_of("old.txt") + "'\n");
+	EXPECT_EQ(files_in(small), (std::set<std::string>{"old.txt", pending_file_of("old.txt")}));
+	EXPECT_TRUE(same_bytes(read_file(small / pending_file_of("old.txt")), listing));
+	const std::string partly = read_file(small / "old.txt");
+	EXPECT_LT(partly.size(), listing.size());
+	EXPECT_TRUE(same_bytes(partly, listing.substr(0, partly.size())));
 }
 
 // A file of other names at the output's pending name is someone's, never
@@ -1118,6 +1322,37 @@ TEST_F(E2eOutputTest, AKilledRunsUniquelyNamedPendingFileGoesWithTheNextRun)
 	EXPECT_FALSE(fs::exists(work / leftover)) << "the killed run's " << leftover << " is still there";
 	EXPECT_NE(inode_of(work / "out.txt"), before) << "not replaced by a new file";
 	EXPECT_TRUE(fs::is_directory(work / own));
+}
+
+// Another user's file made at the first unique name just before the run
+// creates it there (the own pending name being a folder): the run takes
+// the next unique name, and still replaces the output by a rename, which
+// leaves that file as it is.
+TEST_F(E2eOutputTest, AUniqueNameTakenMeanwhileGivesWayToTheNext)
+{
+	run_options opt;
+	std::string why;
+	if (!with_fault(opt, "planted", why))
+		GTEST_SKIP() << why;
+	const std::string why_not = lacks(NEEDS_ROOT, false);
+	if (!why_not.empty())
+		GTEST_SKIP() << why_not;
+	write_file(work / "out.txt", "an old listing");
+	const std::string own = pending_file_of("out.txt");
+	fs::create_directory(work / own);
+	const ino_t before = inode_of(work / "out.txt");
+	const run_result r = list({"in.bin", "out.txt"}, opt);
+	std::set<std::string> planted;
+	for (const std::string &name : files_in(work))
+		if (unique_pending_of(name, "out.txt"))
+			planted.insert(name);
+	ASSERT_EQ(planted.size(), 1u) << "no file was planted at a unique name, or more than one is left";
+	expect_listed(r, "out.txt", {own, *planted.begin()});
+	EXPECT_NE(inode_of(work / "out.txt"), before) << "not replaced by a new file";
+	EXPECT_EQ(read_file(work / *planted.begin()), "planted");
+	struct stat st;
+	ASSERT_EQ(stat((work / *planted.begin()).c_str(), &st), 0);
+	EXPECT_EQ(st.st_uid, NOBODY);
 }
 
 // The names that inotify's `fd` saw made or moved into the folder it

@@ -1,7 +1,7 @@
-// Loaded into the program under test before the C library: the fault
-// named by BYTEPACK_FAULT, the rest of each call left to the system. The
-// first two hold for the whole run, each of the others comes once, at one
-// moment of the output's life:
+// Loaded into the program under test before the C library: the faults
+// named by BYTEPACK_FAULT (one, or several joined by commas), the rest of
+// each call left to the system. The first two hold for the whole run, each
+// of the others comes once, at one moment of the output's life:
 //
 //   no-locks           every lock fails (ENOLCK), as on some network file
 //                      systems
@@ -23,6 +23,14 @@
 //                      beside it
 //   rename-refused     every rename of a pending file refused (EPERM), as
 //                      on a FUSE mount that takes no rename
+//   rename-unsupported every rename of a pending file failing with ENOSYS,
+//                      as a FUSE file system without a rename answers
+//   term-mid-copy      once a rename of a pending file has failed, SIGTERM
+//                      at the first read by position past a file's start:
+//                      the listing's second block, copied into the output
+//   made-meanwhile     another program's file made at the name of the first
+//                      exclusive create that is no pending file's, just
+//                      before it: the missing output, made meanwhile
 //   protected-regular  the system's fs.protected_regular read as 1: another
 //                      user's file in a sticky folder that others may
 //                      write is guarded against a create-open
@@ -34,6 +42,7 @@
 #define _LARGEFILE64_SOURCE
 #endif
 #include <cerrno>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +63,11 @@ namespace {
 bool fault_is(const char *name)
 {
 	const char *fault = std::getenv("BYTEPACK_FAULT");
-	return fault && std::strcmp(fault, name) == 0;
+	const std::size_t n = std::strlen(name);
+	for (const char *at = fault; at; at = std::strchr(at, ',') ? std::strchr(at, ',') + 1 : nullptr)
+		if (std::strncmp(at, name, n) == 0 && (at[n] == ',' || at[n] == '\0'))
+			return true;
+	return false;
 }
 
 bool once(bool &done)
@@ -73,26 +86,36 @@ bool is_pending(const char *name)
 
 int pending_fd = -1, pending_folder = -1;
 std::string pending_name;
+bool rename_failed = false;
 
 template <typename F> F real(const char *name)
 {
 	return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
 }
 
+// Another program's file at `name` in `folder`, owned by `owner` (-1: the
+// caller's), unless something is there.
+void plant(int folder, const char *name, const char *bytes, int owner)
+{
+	const int fd = static_cast<int>(syscall(SYS_openat, folder, name, O_WRONLY | O_CREAT | O_EXCL, 0644));
+	if (fd < 0)
+		return;
+	const ssize_t put = write(fd, bytes, std::strlen(bytes));
+	const int owned = owner >= 0 ? fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(owner)) : 0;
+	close(fd);
+	(void)put;
+	(void)owned;
+}
+
 int open_at(int folder, const char *name, int flags, mode_t mode)
 {
-	static bool planted = false, removed = false;
-	const bool creates = (flags & O_CREAT) && (flags & O_EXCL) && is_pending(name);
-	if (creates && fault_is("planted") && once(planted)) {
-		const int fd = static_cast<int>(syscall(SYS_openat, folder, name, O_WRONLY | O_CREAT | O_EXCL, 0644));
-		if (fd >= 0) {
-			const ssize_t put = write(fd, "planted", 7);
-			const int owned = fchown(fd, 65534, 65534);
-			close(fd);
-			(void)put;
-			(void)owned;
-		}
-	}
+	static bool planted = false, removed = false, made = false;
+	const bool exclusive = (flags & O_CREAT) && (flags & O_EXCL);
+	const bool creates = exclusive && is_pending(name);
+	if (exclusive && !creates && fault_is("made-meanwhile") && once(made))
+		plant(folder, name, "another program's file", -1);
+	if (creates && fault_is("planted") && once(planted))
+		plant(folder, name, "planted", 65534);
 	const int fd = static_cast<int>(syscall(SYS_openat, folder, name, flags, mode));
 	if (fd >= 0 && creates) {
 		pending_fd = fd;
@@ -262,8 +285,9 @@ extern "C" int __fcntl_time64(int fd, int cmd, ...)
 extern "C" int renameat(int from_folder, const char *from, int to_folder, const char *to)
 {
 	static bool moved = false;
-	if (is_pending(from) && fault_is("rename-refused")) {
-		errno = EPERM;
+	if (is_pending(from) && (fault_is("rename-refused") || fault_is("rename-unsupported"))) {
+		rename_failed = true;
+		errno = fault_is("rename-refused") ? EPERM : ENOSYS;
 		return -1;
 	}
 	const int r = static_cast<int>(syscall(SYS_renameat, from_folder, from, to_folder, to));
@@ -285,7 +309,9 @@ extern "C" int fsetxattr(int fd, const char *name, const void *value, std::size_
 
 static ssize_t read_by_position(int fd, void *buf, std::size_t n, off64_t offset)
 {
-	static bool interrupted = false;
+	static bool interrupted = false, terminated = false;
+	if (offset > 0 && rename_failed && fault_is("term-mid-copy") && once(terminated))
+		raise(SIGTERM);
 	if (fault_is("short-reads")) {
 		if (once(interrupted)) {
 			errno = EINTR;

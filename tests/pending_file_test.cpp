@@ -7,12 +7,17 @@
 #include <string>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#ifdef __linux__
+#include <linux/fs.h>
+#endif
 
 #include "bytepack-listing/pending_file.h"
 #include "bytepack-listing/pending_name.h"
 #include "core/problems.h"
+#include "platform/files.h"
 #include "temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -43,7 +48,7 @@ protected:
 		int problem = 0;
 		ASSERT_EQ(create_own_pending_file(pf, folder, "out.txt", in, owner_only, problem), PENDING_STARTED);
 		ASSERT_EQ(pf.state, PENDING_OPEN);
-		ASSERT_EQ(std::fwrite(listing.data(), 1, listing.size(), pf.stream), listing.size());
+		ASSERT_EQ(std::fwrite(listing.data(), 1, listing.size(), pending_stream(pf)), listing.size());
 	}
 	std::string own() const
 	{
@@ -66,10 +71,10 @@ TEST_F(PendingFileTest, CreateCloseCommitMakesTheOutput)
 	ASSERT_TRUE(close_pending_file(pf, problem)) << problem_text(problem);
 	EXPECT_EQ(pf.state, PENDING_CLOSED);
 	const std::string out = (root / "out.txt").string();
-	ASSERT_TRUE(commit_pending_file(pf, "out.txt", {out.c_str(), NAME_NATIVE_BYTES}, problem))
+	ASSERT_EQ(commit_pending_file(pf, "out.txt", {out.c_str(), NAME_NATIVE_BYTES}, problem), COMMIT_RENAMED)
 		<< problem_text(problem);
 	EXPECT_EQ(pf.state, PENDING_COMMITTED);
-	EXPECT_EQ(pf.stream, nullptr);
+	EXPECT_EQ(pending_stream(pf), nullptr);
 	EXPECT_EQ(read_file(root / "out.txt"), "0x1234,\r\n");
 	EXPECT_EQ(files_in(root), (std::set<std::string>{"in.bin", "out.txt"}));
 }
@@ -105,12 +110,17 @@ TEST_F(PendingFileTest, EachEntryRefusesAnyStateButItsOwn)
 	pending_file none;
 	EXPECT_FALSE(close_pending_file(none, problem));
 	EXPECT_EQ(problem, EINVAL);
-	EXPECT_FALSE(commit_pending_file(none, "out.txt", output, problem));
+	EXPECT_EQ(commit_pending_file(none, "out.txt", output, problem), COMMIT_FAILED);
+	std::string kept;
+	EXPECT_FALSE(keep_pending_file(none, kept, problem));
 
 	pending_file open;
 	open_with(open, "0x1234,\r\n");
 	problem = 0;
-	EXPECT_FALSE(commit_pending_file(open, "out.txt", output, problem));
+	EXPECT_EQ(commit_pending_file(open, "out.txt", output, problem), COMMIT_FAILED);
+	EXPECT_EQ(problem, EINVAL);
+	problem = 0;
+	EXPECT_FALSE(keep_pending_file(open, kept, problem));
 	EXPECT_EQ(problem, EINVAL);
 	EXPECT_EQ(create_own_pending_file(open, folder, "out.txt", in, false, problem), PENDING_UNUSABLE);
 	EXPECT_FALSE(create_pending_output(open, folder, "out.txt", problem));
@@ -196,9 +206,14 @@ TEST_F(PendingFileTest, AUniqueNameFirstRemovesTheLeftoversAtSuchNames)
 	int problem = 0;
 	pending_file pf;
 	ASSERT_TRUE(create_unique_pending_file(pf, folder, "out.txt", in, false, problem));
-	EXPECT_TRUE(is_unique_pending_name(pf.name, "out.txt"));
+	EXPECT_EQ(pf.state, PENDING_OPEN);
 	EXPECT_FALSE(fs::exists(root / leftover));
 	EXPECT_EQ(read_file(root / others_output), "0x34");
+	std::set<std::string> made;
+	for (const std::string &name : files_in(root))
+		if (is_unique_pending_name(name, "out.txt"))
+			made.insert(name);
+	EXPECT_EQ(made.size(), 1u);
 	roll_back_pending_file(pf);
 }
 
@@ -212,11 +227,14 @@ TEST_F(PendingFileTest, MadeAsTheOutputItStaysWhereItStands)
 		int problem = 0;
 		pending_file pf;
 		ASSERT_TRUE(create_pending_output(pf, folder, "out.txt", problem));
-		EXPECT_TRUE(pf.is_output);
-		ASSERT_EQ(std::fwrite("0x1234,\r\n", 1, 9, pf.stream), 9u);
+		EXPECT_EQ(pf.state, PENDING_OPEN_AS_OUTPUT);
+		ASSERT_EQ(std::fwrite("0x1234,\r\n", 1, 9, pending_stream(pf)), 9u);
 		ASSERT_TRUE(close_pending_file(pf, problem));
+		EXPECT_EQ(pf.state, PENDING_CLOSED_AS_OUTPUT);
 		if (commit) {
-			ASSERT_TRUE(commit_pending_file(pf, "out.txt", {out.c_str(), NAME_NATIVE_BYTES}, problem));
+			ASSERT_EQ(commit_pending_file(pf, "out.txt", {out.c_str(), NAME_NATIVE_BYTES}, problem),
+				  COMMIT_IN_PLACE);
+			EXPECT_EQ(pf.state, PENDING_COMMITTED);
 			EXPECT_EQ(read_file(root / "out.txt"), "0x1234,\r\n");
 		} else {
 			roll_back_pending_file(pf);
@@ -231,6 +249,118 @@ TEST_F(PendingFileTest, MadeAsTheOutputItStaysWhereItStands)
 	EXPECT_FALSE(create_pending_output(second, folder, "out.txt", problem));
 	EXPECT_EQ(problem, EEXIST);
 	roll_back_pending_file(pf);
+}
+
+// A create that fails leaves the pending file as it was: where another
+// program made the missing output meanwhile, the pending file made next,
+// at a unique name, is renamed onto it as any other.
+TEST_F(PendingFileTest, AFailedCreateLeavesItAsItWas)
+{
+	write_file(root / "out.txt", "another program's file");
+	int problem = 0;
+	pending_file pf;
+	EXPECT_FALSE(create_pending_output(pf, folder, "out.txt", problem));
+	EXPECT_EQ(problem, EEXIST);
+	EXPECT_EQ(pf.state, PENDING_NONE);
+	EXPECT_EQ(pending_stream(pf), nullptr);
+	ASSERT_TRUE(create_unique_pending_file(pf, folder, "out.txt", in, false, problem));
+	ASSERT_EQ(std::fwrite("0x1234,\r\n", 1, 9, pending_stream(pf)), 9u);
+	ASSERT_TRUE(close_pending_file(pf, problem));
+	const std::string out = (root / "out.txt").string();
+	EXPECT_EQ(commit_pending_file(pf, "out.txt", {out.c_str(), NAME_NATIVE_BYTES}, problem), COMMIT_RENAMED);
+	EXPECT_EQ(read_file(root / "out.txt"), "0x1234,\r\n");
+	EXPECT_EQ(files_in(root), (std::set<std::string>{"in.bin", "out.txt"}));
+}
+
+// A rename that fails leaves the file closed at its name, its whole
+// listing readable; kept, it stays there, out of a roll back's reach, and
+// its name is told.
+TEST_F(PendingFileTest, AFailedRenameLeavesItClosedToBeKept)
+{
+	fs::create_directory(root / "out.txt");
+	write_file(root / "out.txt" / "inside", "");
+	pending_file pf;
+	open_with(pf, "0x1234,\r\n");
+	int problem = 0;
+	ASSERT_TRUE(close_pending_file(pf, problem));
+	const std::string out = (root / "out.txt").string();
+	EXPECT_EQ(commit_pending_file(pf, "out.txt", {out.c_str(), NAME_NATIVE_BYTES}, problem), COMMIT_LEFT);
+	EXPECT_EQ(problem, EISDIR);
+	EXPECT_EQ(pf.state, PENDING_CLOSED);
+	unsigned char whole[9];
+	ASSERT_TRUE(read_at(pending_stream(pf), whole, sizeof whole, 0));
+	EXPECT_EQ(std::string(reinterpret_cast<const char *>(whole), sizeof whole), "0x1234,\r\n");
+	std::string kept;
+	ASSERT_TRUE(keep_pending_file(pf, kept, problem));
+	EXPECT_EQ(kept, own());
+	EXPECT_EQ(pf.state, PENDING_KEPT);
+	EXPECT_EQ(pending_stream(pf), nullptr);
+	EXPECT_TRUE(roll_back_pending_file(pf).name.empty());
+	EXPECT_EQ(read_file(root / own()), "0x1234,\r\n");
+}
+
+// A folder's append-only flag, given or taken while it lives.
+class append_only_flag {
+public:
+	explicit append_only_flag(const fs::path &folder) : path(folder) {}
+	~append_only_flag()
+	{
+		set(false);
+	}
+	bool set(bool on)
+	{
+#ifdef __linux__
+		const int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY);
+		int flags = 0;
+		bool done = fd >= 0 && ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+		flags = on ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+		done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+		if (fd >= 0)
+			close(fd);
+		return done;
+#else
+		(void)on;
+		return false;
+#endif
+	}
+
+private:
+	fs::path path;
+};
+
+// Where its folder lets nothing be removed (append-only), a file rolled
+// back is emptied instead, and its name and the reason are told: beside
+// the output, or made as the output.
+TEST_F(PendingFileTest, AFileItsFolderLetsNoOneRemoveIsEmptied)
+{
+	const fs::path sub = root / "sub";
+	fs::create_directory(sub);
+	entry_folder held;
+	ASSERT_TRUE(open_entry_folder(sub.string() + "/", NAME_NATIVE_BYTES, held));
+	int problem = 0;
+	pending_file beside, made;
+	ASSERT_EQ(create_own_pending_file(beside, held, "out.txt", in, false, problem), PENDING_STARTED);
+	ASSERT_TRUE(create_pending_output(made, held, "new.txt", problem));
+	for (pending_file *pf : {&beside, &made})
+		ASSERT_EQ(std::fwrite("0x1234,\r\n", 1, 9, pending_stream(*pf)), 9u);
+	append_only_flag flag(sub);
+	if (!flag.set(true)) {
+		roll_back_pending_file(beside);
+		roll_back_pending_file(made);
+		close_entry_folder(held);
+		GTEST_SKIP() << "the folder cannot be made append-only here (Linux's FS_APPEND_FL, as root, on a file "
+				"system that keeps it)";
+	}
+	const pending_left left_beside = roll_back_pending_file(beside);
+	const pending_left left_made = roll_back_pending_file(made);
+	flag.set(false);
+	close_entry_folder(held);
+	EXPECT_EQ(left_beside.name, pending_name("out.txt", ""));
+	EXPECT_EQ(left_beside.problem, EPERM);
+	EXPECT_EQ(left_made.name, "new.txt");
+	EXPECT_EQ(left_made.problem, EPERM);
+	EXPECT_EQ(beside.state, PENDING_GONE);
+	EXPECT_EQ(tree_of(sub), (std::map<std::string, std::string>{{pending_name("out.txt", ""), ""}, {"new.txt", ""}}));
 }
 
 // Closed, it must still be at its name: removed or swapped meanwhile, the

@@ -47,11 +47,10 @@ static bool start_replacing(listing_output &out, const input_file &input, int &p
 		return false;
 	if (start != PENDING_STARTED && !create_unique_pending_file(pf, out.folder, out.last, input, true, problem))
 		return false;
-	if (give_output_settings(pf.stream, out.checked))
+	if (give_output_settings(pending_stream(pf), out.checked))
 		return true;
 	problem = errno;
 	roll_back_pending_file(pf);
-	pf = pending_file{};
 	return false;
 }
 
@@ -66,7 +65,8 @@ static bool open_replacing(listing_output &out, const file_facts &folder, const 
 	if (facts.links == 1 && can_be_replaced(out, folder)) {
 		if (start_replacing(out, input, problem)) {
 			out.way = OUTPUT_PENDING;
-			out.stream = out.pending.stream;
+			out.stream = pending_stream(out.pending);
+			out.replaces = true;
 			return true;
 		}
 		if (problem == PROBLEM_HELD) {
@@ -92,7 +92,7 @@ static bool open_new(listing_output &out, const file_facts &folder, const input_
 	    (start == PENDING_UNUSABLE && !create_pending_output(pf, out.folder, out.last, problem)))
 		return false;
 	out.way = OUTPUT_PENDING;
-	out.stream = pf.stream;
+	out.stream = pending_stream(pf);
 	return true;
 }
 
@@ -171,19 +171,77 @@ static bool rename_refused(int problem)
 	       problem == ENOTSUP || problem == EOPNOTSUPP || problem == EBUSY;
 }
 
-// The whole listing, in the pending file, copied into the output written
-// in place, as cp would write it; the pending file then goes.
-static bool write_in_place(listing_output &out, const input_file &input, int &problem)
+// What a copy of the listing met, as one problem.
+static int copy_problem(const listing_report &copied)
+{
+	return copied.input_went ? PROBLEM_MAY_BE_INPUT : copied.read ? copied.read : copied.write;
+}
+
+// The pending file goes once the output is the listing; one that its
+// folder let be emptied alone is said.
+static void let_pending_go(listing_output &out)
+{
+	const pending_left left = roll_back_pending_file(out.pending);
+	if (left.name.empty())
+		return;
+	out.left_empty = out.folder.path + left.name;
+	out.left_empty_problem = left.problem;
+}
+
+// A missing output, made exclusively as the pending file is made as the
+// output and written from its listing: a failure or a signal takes it
+// again, so that no output cut short stands, newer than its input, for a
+// build to take as made.
+static bool write_new_in_place(listing_output &out, const input_file &input, int &problem)
+{
+	const listing_report copied = copy_listing(pending_stream(out.pending), input, pending_stream(out.made));
+	if (listing_failed(copied)) {
+		problem = copy_problem(copied);
+		return false;
+	}
+	if (!close_pending_file(out.made, problem) ||
+	    commit_pending_file(out.made, out.last, out.name, problem) != COMMIT_IN_PLACE)
+		return false;
+	let_pending_go(out);
+	return true;
+}
+
+// An existing output written in place from the pending file's listing, as
+// cp would write it. Once it is emptied, the pending file holds the one
+// whole listing left: a failure keeps it (`kept_at`).
+static bool write_existing_in_place(listing_output &out, const input_file &input, int &problem)
 {
 	if (!open_in_place(out, input, problem))
 		return false;
-	const listing_report copied = copy_listing(out.pending.stream, input, out.stream);
+	const listing_report copied = copy_listing(pending_stream(out.pending), input, out.stream);
 	int closing = 0;
 	const bool closed = close_output(out.stream, out.name, closing);
 	out.stream = nullptr;
-	roll_back_pending_file(out.pending);
-	problem = copied.input_went ? PROBLEM_MAY_BE_INPUT : copied.read ? copied.read : copied.write ? copied.write : closing;
-	return closed && !listing_failed(copied);
+	if (closed && !listing_failed(copied)) {
+		let_pending_go(out);
+		return true;
+	}
+	problem = listing_failed(copied) ? copy_problem(copied) : closing;
+	std::string kept;
+	int ignored = 0;
+	if (keep_pending_file(out.pending, kept, ignored) && !kept.empty())
+		out.kept_at = out.folder.path + kept;
+	return false;
+}
+
+// The whole listing, in the pending file, written into the output in
+// place; the pending file then goes. An output missing when the run began
+// is made, unless another program made it meanwhile: that one is written
+// as an existing one.
+static bool write_in_place(listing_output &out, const input_file &input, int &problem)
+{
+	if (!out.replaces) {
+		if (create_pending_output(out.made, out.folder, out.last, problem))
+			return write_new_in_place(out, input, problem);
+		if (problem != EEXIST)
+			return false;
+	}
+	return write_existing_in_place(out, input, problem);
 }
 
 // The steps from written to committed; any failure rolls back from there.
@@ -194,11 +252,16 @@ static bool commit_pending(listing_output &out, const input_file &input, int &pr
 	out.stream = nullptr;
 	if (!close_pending_file(out.pending, problem))
 		return false;
-	if (commit_pending_file(out.pending, out.last, out.name, problem))
+	switch (commit_pending_file(out.pending, out.last, out.name, problem)) {
+	case COMMIT_RENAMED:
+	case COMMIT_IN_PLACE:
 		return true;
-	if (out.pending.state != PENDING_CLOSED || out.pending.is_output || !rename_refused(problem))
-		return false;
-	return write_in_place(out, input, problem);
+	case COMMIT_LEFT:
+		return rename_refused(problem) && write_in_place(out, input, problem);
+	case COMMIT_FAILED:
+		break;
+	}
+	return false;
 }
 
 bool commit_listing_output(listing_output &out, const input_file &input, int &problem)
@@ -230,6 +293,7 @@ void roll_back_listing_output(listing_output &out)
 	let_go_of_checked(out);
 	if (out.way == OUTPUT_IN_PLACE && out.stream)
 		std::fclose(out.stream);
+	roll_back_pending_file(out.made);
 	roll_back_pending_file(out.pending);
 	out.stream = nullptr;
 	close_entry_folder(out.folder);

@@ -40,6 +40,17 @@ struct listing_output {
 	entry_folder folder;          // the output's folder, held open for the pending file
 	std::string last;             // the output's last part
 	pending_file pending;
+	pending_file made;            // a missing output made from the pending file where nothing is renamed
+	bool replaces = false;        // the pending file stands for an output that exists
+	// After a failed write in place from the pending file, which emptied
+	// the output: where the pending file keeps the whole listing, the
+	// folder as it was named and the file's name ("" where nothing is
+	// kept).
+	std::string kept_at;
+	// Once committed: the pending file that its folder let be emptied but
+	// not removed, named so, and the system's reason ("" where none was).
+	std::string left_empty;
+	int left_empty_problem = 0;
 };
 
 // Opens the output `name` (which must outlive `out`) for the listing of
@@ -68,10 +79,13 @@ bool open_listing_output(listing_output &out, const file_name &name, const input
 // closed, the output written in place closed, the pending file renamed
 // onto it or kept as it; where the file system refuses the rename, the
 // listing is written into the output in place, from the pending file,
-// which then goes. False, with the reason, when anything of it may be
-// lost; once committed, the output's name must still lead to the listing,
-// or it is nowhere a build would find it (PROBLEM_REMOVED). `way` says
-// which way it went.
+// which then goes (a missing output made exclusively, as the pending file
+// is, and taken again by a failure or a signal; an existing one emptied,
+// after which a failure keeps the pending file, `kept_at`). False, with
+// the reason, when anything of it may be lost; once committed, the
+// output's name must still lead to the listing, or it is nowhere a build
+// would find it (PROBLEM_REMOVED). `way` says which way it went;
+// `left_empty`, a pending file that could only be emptied.
 bool commit_listing_output(listing_output &out, const input_file &input, int &problem);
 
 // Undoes what is not committed: the pending file goes, a stream in place

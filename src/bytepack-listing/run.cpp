@@ -155,6 +155,11 @@ int list_file(const file_name &input, const file_name &output, closed_streams cl
 	if (!p.unlisted.empty())
 		report_unlisted(errors, input, output, p);
 	if (p.write)
-		report(errors, "write", "output", "write standard output", output, p.write, "");
+		report(errors, "write", "output", "write standard output", output, p.write,
+		       out.kept_at.empty() ? "" : "; the whole listing is kept at " + quoted(out.kept_at));
+	// The listing stands all the same: a line, not a failure.
+	if (!out.left_empty.empty())
+		say(errors, "cannot remove " + quoted(out.left_empty) + ": " + problem_text(out.left_empty_problem) +
+				    "; it is left empty");
 	return p.open_input || p.read || !p.unlisted.empty() || p.write ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // Signals as each system delivers them (posix/signals.cpp,
 // windows/signals.cpp): the failed writes' signals ignored, the ending
-// signals held off, and their one cleanup, the removal of one file.
+// signals held off, and their one cleanup, the removal of the run's own
+// files.
 #ifndef BYTEPACK_PLATFORM_SIGNALS_H
 #define BYTEPACK_PLATFORM_SIGNALS_H
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/entries.h"
+#include "platform/files.h"
 
 // The signals that end a run by default and can be caught, but for the
 // faults, which only a fault of the program's own raises, and the write
@@ -30,12 +32,19 @@ void ignore_write_signals();
 void hold_signals();
 void release_signals();
 
-// Until forget_at_signal(), such a signal removes the file open as `f`,
-// the entry `last` of `folder`, before it ends the run as it would have:
-// only while that entry is still this file (POSIX removes by the name,
-// Windows through `f`). `folder` and `last` must stay valid meanwhile;
-// on Windows `f` too, and a second stream on the file is named again.
-void remove_at_signal(std::FILE *f, const entry_folder &folder, const char *last);
-void forget_at_signal();
+// Until forget_at_signal(owner), such a signal removes the file open as
+// `f` (whose facts are `facts`), the entry `last` of `folder`, before it
+// ends the run as it would have: only while that entry is still this file
+// (POSIX removes by the name, Windows through `f`). Where its folder lets
+// nothing be removed (append-only, or read-only), it is emptied instead,
+// as the run's own removal empties it. Two files at a time, each known by
+// its `owner`: the pending file, and the missing output made from it where
+// nothing is renamed; named again by the same owner (a second stream on
+// the same file), the file's record is renewed. `folder` and `last` must
+// stay valid meanwhile; on Windows `f` too, and a second stream on the
+// file is named again. Called while the ending signals are held off.
+void remove_at_signal(const void *owner, std::FILE *f, const file_facts &facts, const entry_folder &folder,
+		      const char *last);
+void forget_at_signal(const void *owner);
 
 #endif

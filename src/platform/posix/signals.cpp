@@ -1,6 +1,7 @@
 // Signals on POSIX systems: SIGPIPE and SIGXFSZ ignored; every other
-// signal that ends a run by default removes the one file named to it, if
-// its name still leads to that file, then ends the run as it would have.
+// signal that ends a run by default removes the files named to it (or
+// empties one that cannot be removed), each while its name still leads to
+// that file, then ends the run as it would have.
 #include "platform/signals.h"
 
 #include <csignal>
@@ -28,20 +29,34 @@ std::vector<int> ending_signals()
 	return signals;
 }
 
-// What the handler removes: the entry `name` of the folder open as
-// `folder`, only while it is the file (`device`, `inode`) made by the run.
-static volatile int removed_folder = -1;
-static const char *volatile removed_name = nullptr;
-static volatile dev_t removed_device;
-static volatile ino_t removed_inode;
+// What the handler removes: for each owner, the entry `name` of the folder
+// open as `folder`, only while it is the file (`device`, `inode`) made by
+// the run, open as `fd`. A record's name is cleared first and set last, so
+// that the handler never acts on one half written.
+struct removed_file {
+	const void *volatile owner;
+	volatile int folder;
+	const char *volatile name;
+	volatile dev_t device;
+	volatile ino_t inode;
+	volatile int fd;
+};
+static removed_file removed[2];
 
+// A folder that lets nothing be removed (append-only, read-only) may still
+// let its file be emptied: no listing, whole or cut short, stays.
 static void remove_and_end(int sig)
 {
 	struct stat st;
-	if (const char *name = removed_name)
-		if (fstatat(removed_folder, name, &st, AT_SYMLINK_NOFOLLOW) == 0 && st.st_dev == removed_device &&
-		    st.st_ino == removed_inode)
-			unlinkat(removed_folder, name, 0);
+	for (const removed_file &r : removed) {
+		const char *name = r.name;
+		if (!name || fstatat(r.folder, name, &st, AT_SYMLINK_NOFOLLOW) != 0 || st.st_dev != r.device ||
+		    st.st_ino != r.inode)
+			continue;
+		// Nothing more can be done in a handler where neither works.
+		const bool gone = unlinkat(r.folder, name, 0) == 0 || ftruncate(r.fd, 0) == 0;
+		(void)gone;
+	}
 	// The handler was reset to the default on entry: that ends the run
 	// once this returns, as the signal would have.
 	raise(sig);
@@ -86,21 +101,42 @@ void release_signals()
 	sigprocmask(SIG_SETMASK, &before_hold, nullptr);
 }
 
-void remove_at_signal(std::FILE *f, const entry_folder &folder, const char *last)
+// The owner's record, or a free one.
+static removed_file *record_of(const void *owner)
 {
-	struct stat st;
-	if (fstat(fileno(f), &st) != 0)
-		return;
-	removed_name = nullptr;
-	removed_folder = folder.fd;
-	removed_device = st.st_dev;
-	removed_inode = st.st_ino;
-	removed_name = last;
+	for (removed_file &r : removed)
+		if (r.owner == owner)
+			return &r;
+	for (removed_file &r : removed)
+		if (!r.owner)
+			return &r;
+	return nullptr;
 }
 
-void forget_at_signal()
+void remove_at_signal(const void *owner, std::FILE *f, const file_facts &facts, const entry_folder &folder,
+		      const char *last)
 {
-	removed_name = nullptr;
+	removed_file *r = record_of(owner);
+	if (!r)
+		return;
+	unsigned long long inode = 0;
+	std::memcpy(&inode, facts.id, sizeof inode);
+	r->name = nullptr;
+	r->owner = owner;
+	r->folder = folder.fd;
+	r->device = static_cast<dev_t>(facts.device);
+	r->inode = static_cast<ino_t>(inode);
+	r->fd = fileno(f);
+	r->name = last;
+}
+
+void forget_at_signal(const void *owner)
+{
+	for (removed_file &r : removed)
+		if (r.owner == owner) {
+			r.name = nullptr;
+			r.owner = nullptr;
+		}
 }
 
 void ignore_write_signals()

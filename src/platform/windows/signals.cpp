@@ -1,5 +1,5 @@
 // Signals on Windows: Ctrl+C, Ctrl+Break and a closing console remove the
-// one file named to them, then end the run as they would have. Windows
+// files named to them, then end the run as they would have. Windows
 // signals no failed write: such writes only fail.
 #include "platform/signals.h"
 
@@ -10,13 +10,20 @@
 // The handler runs on a thread of its own: the section is what holds it
 // off while the run makes or renames its file.
 static CRITICAL_SECTION section;
-static HANDLE removed_at_signal = nullptr;
+
+// For each owner, the handle of its file.
+struct removed_file {
+	const void *owner;
+	HANDLE handle;
+};
+static removed_file removed[2];
 
 static BOOL WINAPI remove_and_end(DWORD)
 {
 	EnterCriticalSection(&section);
-	if (removed_at_signal)
-		delete_at_close(removed_at_signal);
+	for (const removed_file &r : removed)
+		if (r.owner)
+			delete_at_close(r.handle);
 	LeaveCriticalSection(&section);
 	return FALSE; // the default handler ends the process, closing the file
 }
@@ -46,12 +53,24 @@ void release_signals()
 	LeaveCriticalSection(&section);
 }
 
-void remove_at_signal(std::FILE *f, const entry_folder &, const char *)
+void remove_at_signal(const void *owner, std::FILE *f, const file_facts &, const entry_folder &, const char *)
 {
-	removed_at_signal = handle_of(f);
+	for (removed_file &r : removed)
+		if (r.owner == owner) {
+			r.handle = handle_of(f);
+			return;
+		}
+	for (removed_file &r : removed)
+		if (!r.owner) {
+			r.owner = owner;
+			r.handle = handle_of(f);
+			return;
+		}
 }
 
-void forget_at_signal()
+void forget_at_signal(const void *owner)
 {
-	removed_at_signal = nullptr;
+	for (removed_file &r : removed)
+		if (r.owner == owner)
+			r = removed_file{};
 }
