@@ -54,8 +54,19 @@ set(BYTEPACK_DEPTH_RANGE "it must be a number of words from 1 to")
 # on a line of its own, so it must be one line of printable ASCII text
 # (tabs too), not blank, and leave that line whole: no brace or ';' of its
 # own, no '\' (a line splice, or an escape outside a string), no comment,
-# no preprocessor line ('#' first), no string left open. Each rule with
-# the words that refuse it, in the order they are tried.
+# no preprocessor line ('#' first), no string or character literal left
+# open, and none of these in another spelling: no trigraph (two '?' in a
+# row: compilers replace a trigraph in a literal too), no digraph outside
+# the literals ('<%' and '%>' are braces, '%:' a '#', '<:' and ':>' the
+# brackets of a bound the string form would not see). The literals as
+# compilers read them: a string from '"' to the next, a character literal
+# from "'" to the next, a raw string R"d(...)d" whole, holding no '"' (at
+# which a compiler without raw strings would end it); a "'" between two
+# characters of a number is a digit separator (1'000), which compilers
+# before C23 and C++14 read as a character literal's start: where one
+# stands, a digraph is refused in the literals too. '<::' followed by
+# neither ':' nor '>' is no digraph: C++ reads '<' and '::'. Each rule
+# with the words that refuse it, in the order they are tried.
 set(BYTEPACK_DECLARATION_LINE_ENDS "it must be one line")
 set(BYTEPACK_DECLARATION_CONTROL "it must be text, without control characters")
 set(BYTEPACK_DECLARATION_NOT_ASCII "it must be ASCII text")
@@ -66,4 +77,6 @@ set(BYTEPACK_DECLARATION_COMMENT "it must hold no comment ('//' or '/*')")
 set(BYTEPACK_DECLARATION_BLANK "it must not be empty")
 set(BYTEPACK_DECLARATION_DIRECTIVE "it must be no preprocessor line ('#' first)")
 set(BYTEPACK_DECLARATION_OPEN_STRING "it must close every string it opens")
-
+set(BYTEPACK_DECLARATION_OPEN_CHARACTER "it must close every character literal it opens")
+set(BYTEPACK_DECLARATION_TRIGRAPH "it must hold no trigraph (two '?' in a row)")
+set(BYTEPACK_DECLARATION_DIGRAPH "it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')")

@@ -404,6 +404,9 @@ options)
 		"$(printf 'const uint16_t t\x80[]')|it must be ASCII text"
 		"$(printf '\xff')|it must be ASCII text"
 		"__attribute__((section(\".t))) const uint16_t table[]|it must close every string it opens"
+		"const uint16_t table[sizeof '\"]|it must close every character literal it opens"
+		"??=define X|it must hold no trigraph (two '?' in a row)"
+		"%:define table_words 3|it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')"
 	)
 	for row in "${refused[@]}"; do
 		decl=${row%|*}
@@ -421,6 +424,116 @@ options)
 			fail "the program took the declaration '$decl'"
 		fi
 		log_says "$words" || fail "the program refused '$decl' otherwise: $(cat "$log")"
+	done
+	# And a declaration it takes is configured.
+	for decl in "const uint16_t table[sizeof '\"']" "__attribute__((section(\".t<%%>\"))) const uint16_t table[]"; do
+		cat > "$src/CMakeLists.txt" <<-EOF
+			cmake_minimum_required(VERSION 3.20)
+			project(consumer LANGUAGES C)
+			find_package(bytepack $version REQUIRED)
+			add_executable(show_table show_table.c)
+			bytepack_add_listing(show_table "firmware image.bin" table.h DECLARE [==[$decl]==])
+		EOF
+		configure_only || fail "the declaration '$decl' was refused"
+	done
+
+	# The CMake function's verdict on each of these, one a line, is the
+	# program's, word for word: every rule, the order of any two, and the
+	# literals' edge cases. The function is asked directly, in one
+	# configuring, each declaration handed over as its bytes' numbers.
+	mirror="$scratch/mirror"
+	mkdir -p "$mirror"
+	declarations=()
+	while IFS= read -r decl; do
+		declarations+=("$decl")
+		printf 'row %s\n' "$(printf '%s' "$decl" | od -An -v -tu1 | tr -s ' \n' '  ')"
+	done > "$mirror/rows" <<'EOF'
+static const uint16_t logo[]
+const uint16_t t[sizeof '"']
+__attribute__((section(".t"))) const uint16_t t[sizeof '"']
+__attribute__((section("it's"))) const uint16_t t[]
+__attribute__((section(" #t"))) const uint16_t t[]
+__attribute__((section(".t<%%>%:<::>"))) const uint16_t t[]
+const uint16_t t[sizeof '<%']
+const uint16_t t[1'000]
+const uint16_t t[0x1'0'0]
+const uint16_t t[sizeof u8'a' + sizeof L'b']
+__attribute__((section(R"(.raw)"))) extern const char16_t t[]
+__attribute__((section(u8R"x(.r)x"))) extern const char16_t t[]
+__attribute__((section(R"abcdefghijklmnop(.r)abcdefghijklmnop"))) extern const char16_t t[]
+const std::array<::uint16_t, 4> t
+[[gnu::aligned(4)]] const uint16_t t[]
+const uint16_t t$[sizeof(char) ? 2 : 4]
+
+ 	 
+ #define t
+#define x <%
+const uint16_t t[] // x
+{ %:
+??/ \
+__attribute__((section(".a" ".b))) const uint16_t t[]
+const uint16_t t[sizeof '"]
+const uint16_t t[] '
+const uint16_t t[1'a']
+const uint16_t t['"'] "
+"??
+<% '
+__attribute__((section(R"(")"))) extern const char16_t t[]
+__attribute__((section(R"(a)b"))) extern const char16_t t[]
+__attribute__((section(R".r"))) extern const char16_t t[]
+__attribute__((section(R"a b(.r)a b"))) extern const char16_t t[]
+__attribute__((section(R"abcdefghijklmnopq(.r)abcdefghijklmnopq"))) extern const char16_t t[]
+$R"(x"
+??=define X
+__attribute__((section(".t??/"))) const uint16_t t[]
+static void f(void) ??< ??> const uint16_t t[]
+<% ??
+%:define t_words 3
+ 	%:define t_words 3
+const uint16_t t%:%:able[]
+__attribute__((constructor)) static void f(void) <% if (__builtin_puts("injected")) <% %> %> const uint16_t t[]
+const uint16_t t<::>
+const uint16_t t<:4:>
+const uint16_t t<:::>
+const uint16_t t<::
+const uint16_t t<:: x
+__attribute__((section(".t")))%:
+const uint16_t t['x'] <%
+[[x::y(1'0 "')]] __attribute__((constructor)) static void f(void) <% if (__builtin_puts("injected")) <% %> %> [[x::y('" 2'0)]] const uint16_t t[]
+__attribute__((aligned(1'6), section(".t<%"))) const uint16_t t[]
+const uint16_t t[1e+'0 <% ']
+EOF
+	cat > "$mirror/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.20)
+		project(mirror LANGUAGES NONE)
+		find_package(bytepack $version REQUIRED)
+		file(STRINGS rows rows)
+		file(WRITE "\${CMAKE_BINARY_DIR}/verdicts" "")
+		foreach(row IN LISTS rows)
+		  string(REGEX MATCHALL "[0-9]+" codes "\${row}")
+		  set(declaration "")
+		  if(codes)
+		    string(ASCII \${codes} declaration)
+		  endif()
+		  _bytepack_declaration_fault(fault "\${declaration}")
+		  file(APPEND "\${CMAKE_BINARY_DIR}/verdicts" "\${fault}\n")
+		endforeach()
+	EOF
+	cmake -S "$mirror" -B "$mirror/build" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" > "$log" 2>&1 ||
+		fail "configuring the declarations' table"
+	mapfile -t verdicts < "$mirror/build/verdicts"
+	((${#verdicts[@]} == ${#declarations[@]})) ||
+		fail "${#verdicts[@]} verdicts of CMake's for ${#declarations[@]} declarations"
+	for i in "${!declarations[@]}"; do
+		decl=${declarations[i]}
+		verdict=${verdicts[i]}
+		if "$prefix/bin/bytepack-listing" --declare "$decl" "$src/firmware image.bin" "$scratch/t.h" 2> "$log"; then
+			[ -z "$verdict" ] || fail "the program took '$decl', which CMake refuses: $verdict"
+		else
+			[ -n "$verdict" ] || fail "the program refused '$decl', which CMake takes: $(head -n 1 "$log")"
+			[[ $(head -n 1 "$log") == *"': $verdict" ]] ||
+				fail "the program refused '$decl' otherwise than CMake ($verdict): $(head -n 1 "$log")"
+		fi
 	done
 	;;
 

@@ -17,8 +17,13 @@
 # brace form's on this machine and on every cross compiler's target here
 # (aarch64, s390x).
 # CASE placed: the reference's declarations that align a table and put it
-# in a section of its own, compiled, their symbols then so aligned and so
-# placed in the object.
+# in a section of its own, compiled, their symbols then so aligned, so
+# placed and of the words' size in the object; a section's name with "[]"
+# in it stays as it is written in the string form.
+# CASE refused: declarations the program refuses, each written into the
+# file as it would have stood, and what the compilers then make of it: a
+# preprocessor line, a function run before main, a string form's table
+# one element longer than its words.
 # Exit status 77: skipped.
 set -euo pipefail
 listing=$1
@@ -54,8 +59,11 @@ compiles)
 		command -v "$c" > /dev/null && compilers+=("$c")
 	done
 	((${#compilers[@]})) || { echo "skipped: no C or C++ compiler"; exit 77; }
+	# The last one's bound holds a quote in a character literal: 8192
+	# words in C, 2048 in C++, where a character literal is a char.
 	declarations=("static const uint16_t logo[]" "const uint16_t table[]" "static const uint_least16_t words[]"
-		"__attribute__((section(\".rodata.fw\"), aligned(4))) static const uint16_t fw[]")
+		"__attribute__((section(\".rodata.fw\"), aligned(4))) static const uint16_t fw[]"
+		"const uint16_t quoted[sizeof '\"' * 2048]")
 	for blob in empty one pair five random; do
 		for ends in "" --lf; do
 			for decl in "${declarations[@]}"; do
@@ -158,15 +166,18 @@ string)
 
 placed)
 	command -v gcc > /dev/null && command -v readelf > /dev/null || { echo "skipped: needs gcc and readelf"; exit 77; }
-	# A table's section and alignment, from the object's symbols and
-	# sections: "SECTION ALIGNMENT".
+	# A table's section, alignment and size in bytes, from the object's
+	# symbols and sections: "SECTION ALIGNMENT SIZE".
 	placement() {
-		local index
-		index=$(readelf -sW "$1" | awk '$8 == "table" { print $7 }')
+		local index size
+		read -r index size < <(readelf -sW "$1" | awk '$8 == "table" { print $7, $3 }')
 		[ -n "$index" ] || fail "no symbol table in $1"
-		readelf -SW "$1" | sed 's/^ *\[ *\([0-9]*\)\]/\1/' | awk -v i="$index" '$1 == i { print $2, $NF }'
+		readelf -SW "$1" | sed 's/^ *\[ *\([0-9]*\)\]/\1/' | awk -v i="$index" -v size="$size" '$1 == i { print $2, $NF, size }'
 	}
 	printf '\x34\x12\x78\x56' > four.bin
+	# The two words, and in C++ the string form's zero after them; the
+	# string form's C bound goes into the declarator alone, where a
+	# section's name holds "[]" too.
 	while IFS='|' read -r lang decl section alignment; do
 		for form in "" --string; do
 			"$listing" --declare "$decl" $form -- four.bin table.h > log 2>&1 || fail "listing as $decl"
@@ -175,8 +186,10 @@ placed)
 			command -v $compiler > /dev/null || continue
 			$compiler -x "$lang" -Wall -Wextra -Wpedantic -Werror -c table.h -o table.o > log 2>&1 ||
 				fail "$compiler: $decl ${form:-(braces)}"
-			[ "$(placement table.o)" = "$section $alignment" ] ||
-				fail "$decl ${form:-(braces)}: placed $(placement table.o), not $section $alignment"
+			size=4
+			[ "$lang" = c++ ] && [ -n "$form" ] && size=6
+			[ "$(placement table.o)" = "$section $alignment $size" ] ||
+				fail "$decl ${form:-(braces)}: placed $(placement table.o), not $section $alignment $size"
 		done
 	done <<-'EOF'
 		c|_Alignas(4) const uint16_t table[]|.rodata|4
@@ -185,6 +198,60 @@ placed)
 		c|__attribute__((section(".rodata.tables"))) const uint16_t table[]|.rodata.tables|2
 		c|__attribute__((section(".rodata.tables"), aligned(16))) const uint16_t table[]|.rodata.tables|16
 		c|__attribute__((used)) static const uint16_t table[]|.rodata|2
+		c|__attribute__((section(".rodata.tab[]"))) const uint16_t table[]|.rodata.tab[]|2
+	EOF
+	;;
+
+refused)
+	command -v gcc > /dev/null && command -v g++ > /dev/null && command -v readelf > /dev/null ||
+		{ echo "skipped: needs gcc, g++ and readelf"; exit 77; }
+	printf '\x34\x12\x78\x56\xbc\x9a' > three.bin
+	printf '#include "table.h"\nint main(void) { return 0; }\n' > main.c
+	cp main.c main.cpp
+	# The file the program would write for DECL, were it taken: a stand-in's
+	# with the declaration in its place.
+	would_write() {
+		local text
+		"$listing" --lf --declare "const uint16_t stand_in[4]" $2 -- three.bin stand_in.h > log 2>&1 ||
+			fail "listing as the stand-in"
+		text=$(< stand_in.h)
+		printf '%s\n' "${text//"const uint16_t stand_in[4]"/"$1"}" > table.h
+	}
+	# Each row: the form, what the compiler makes of it, the words that
+	# refuse it, the declaration. "defines": the line defines t_words, as
+	# -std=c11 reads it; "runs": a program that includes it prints
+	# "injected" before main, built by the compiler with those flags;
+	# "four": C's table holds four elements for three words.
+	while IFS='|' read -r form harm flags words decl; do
+		"$listing" --declare "$decl" $form -- three.bin out.h > log 2>&1 && fail "the program took $decl"
+		grep -qF -- "': $words" log || fail "the program refused $decl otherwise: $(head -n 1 log)"
+		[ ! -e out.h ] || fail "the refused $decl left out.h"
+		would_write "$decl" "$form"
+		case $harm in
+		defines)
+			gcc -std=c11 -E -dM table.h 2> log | grep -q '^#define t_words 3' ||
+				fail "$decl: no preprocessor line after all"
+			;;
+		runs)
+			compiler=gcc source=main.c
+			[[ $flags == *c++* ]] && compiler=g++ source=main.cpp
+			$compiler $flags -I. $source -o main > log 2>&1 || fail "$compiler $flags: $decl"
+			[ "$(./main)" = injected ] || fail "$compiler $flags: $decl runs nothing before main"
+			;;
+		four)
+			gcc -x c -std=c11 -Wall -Wextra -Wpedantic -Werror -c table.h -o table.o > log 2>&1 || fail "gcc: $decl"
+			[ "$(readelf -sW table.o | awk '$8 == "t" { print $3 }')" = 8 ] ||
+				fail "$decl: the table is not four elements"
+			;;
+		esac
+	done <<-'EOF'
+		|defines||it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')|%:define t_words 3
+		|defines||it must hold no trigraph (two '?' in a row)|??=define t_words 3
+		|runs|-std=c11 -Wall -Wextra -Wpedantic -Werror|it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')|__attribute__((constructor)) static void f(void) <% if (__builtin_puts("injected")) <% %> %> const uint16_t t[]
+		|runs|-x c++ -std=c++17 -Wall -Wextra -Wpedantic -Werror|it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')|__attribute__((constructor)) static void f(void) <% if (__builtin_puts("injected")) <% %> %> const uint16_t t[]
+		|runs|-std=c11|it must hold no trigraph (two '?' in a row)|__attribute__((constructor)) static void f(void) ??< if (__builtin_puts("injected")) ??< ??> ??> const uint16_t t[]
+		|runs|-x c++ -std=c++11|it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')|[[x::y(1'0 "')]] __attribute__((constructor)) static void f(void) <% if (__builtin_puts("injected")) <% %> %> [[x::y('" 2'0)]] const uint16_t t[]
+		--string|four||it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')|const uint16_t t<::>
 	EOF
 	;;
 

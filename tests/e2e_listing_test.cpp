@@ -586,6 +586,28 @@ TEST_F(E2eListingTest, TheCallItself)
 		 {"--declare", "__attribute__((section(\".tables))) const uint16_t t[]", "in.bin", "out.txt"}, 2, "",
 		 wrong_call("--declare '__attribute__((section(\".tables))) const uint16_t t[]': it must close every "
 			    "string it opens")},
+		{"a preprocessor line after a blank", {"--declare", " #define t", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare ' #define t': it must be no preprocessor line ('#' first)")},
+		{"a declaration with three quotes",
+		 {"--declare", "__attribute__((section(\".a\" \".b))) const uint16_t t[]", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare '__attribute__((section(\".a\" \".b))) const uint16_t t[]': it must close every "
+			    "string it opens")},
+		{"a character literal left open", {"--declare", "const uint16_t t[sizeof '\"]", "in.bin", "out.txt"}, 2,
+		 "", wrong_call("--declare 'const uint16_t t[sizeof '\"]': it must close every character literal it opens")},
+		{"a preprocessor line in a trigraph", {"--declare", "?\?=define X", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare '?\?=define X': it must hold no trigraph (two '?' in a row)")},
+		{"a preprocessor line in a digraph", {"--declare", "%:define t_words 3", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare '%:define t_words 3': it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')")},
+		{"a function's body in digraphs",
+		 {"--declare",
+		  "__attribute__((constructor)) static void f(void) <% if (__builtin_puts(\"injected\")) <% %> %> const "
+		  "uint16_t t[]",
+		  "in.bin", "out.txt"},
+		 2, "",
+		 wrong_call("--declare '__attribute__((constructor)) static void f(void) <% if (__builtin_puts(\"injected\")) "
+			    "<% %> %> const uint16_t t[]': it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')")},
+		{"an open bound in digraphs", {"--declare", "const uint16_t t<::>", "--string", "in.bin", "out.txt"}, 2, "",
+		 wrong_call("--declare 'const uint16_t t<::>': it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')")},
 		{"an unknown option with a line end and an escape", {"-x\n\x1b[2J", "in.bin", "out.txt"}, 2, "",
 		 wrong_call("unknown option '-x\\x0a\\x1b[2J'")},
 		{"one name too many with an escape", {"in.bin", "a.txt", "b\x1b[1m.txt"}, 2, "",

@@ -195,6 +195,42 @@ TEST_F(E2eWordTableTest, TheStringFormsBoundComesFromTheInputsLength)
 	EXPECT_EQ(tree_of(work), before);
 }
 
+// The string form's C bound goes into the declarator's own "[]": never
+// into a string or an attribute that holds "[]" too, which stay as they
+// are written; a declaration whose only "[]" is in a string has a bound
+// of its own, and takes a pipe.
+TEST_F(E2eWordTableTest, TheStringFormsBoundGoesIntoTheDeclaratorAlone)
+{
+	use_input(6, 7);
+	struct bound_case {
+		const char *what;
+		std::string declaration;
+		bool through_pipe;
+		std::string bounded; // C's declaration of the three words, or "" where it is the declaration itself
+	};
+	const bound_case cases[] = {
+		{"'[]' in a section's name", "__attribute__((section(\".tab[]\"))) const uint16_t t[]", false,
+		 "__attribute__((section(\".tab[]\"))) const uint16_t t[3]"},
+		{"'[]' in a character literal", "const uint16_t t[] __attribute__((aligned(sizeof '[]')))", false,
+		 "const uint16_t t[3] __attribute__((aligned(sizeof '[]')))"},
+		{"an empty attribute", "[[]] const uint16_t t[]", false, "[[]] const uint16_t t[3]"},
+		{"'[]' in a section's name, a bound of its own, from a pipe",
+		 "__attribute__((section(\".tab[]\"))) const uint16_t t[4]", true, ""},
+	};
+	for (const bound_case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const std::vector<std::string> args = {"--lf", "--declare", c.declaration, "--string",
+						       c.through_pipe ? "-" : "in.bin", "-"};
+		const run_result r = c.through_pipe ? list_pipe(args, data) : list(args);
+		EXPECT_EQ(r.status, 0);
+		EXPECT_EQ(r.err, "");
+		const std::string lines = c.bounded.empty() ? "#endif\n" + c.declaration + " =\nu\"\\x"
+							    : "#if defined(__cplusplus)\n" + c.declaration + " =\n#else\n" +
+								      c.bounded + " =\n#endif\nu\"\\x";
+		EXPECT_NE(r.out.find(lines), std::string::npos) << r.out;
+	}
+}
+
 // An odd input with --even leaves the output as it was: an old listing
 // stays, a missing output is not made, and no pending file is left,
 // whether the length is known at the open (a named file) or only at the

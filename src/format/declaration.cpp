@@ -1,7 +1,122 @@
 // The lines around a declared listing, and what a declaration may be.
 #include "format/declaration.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
 #include "rules.h"
+
+// The characters of a name or a number, '$' among them, which GCC and
+// Clang take in names.
+static bool name_character(char c)
+{
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
+}
+
+static bool digit(char c)
+{
+	return c >= '0' && c <= '9';
+}
+
+// Whether the string that opens at `quote` is a raw one: the name just
+// before it is R, LR, uR, UR or u8R.
+static bool raw_prefix(const std::string &declaration, std::size_t quote)
+{
+	std::size_t from = quote;
+	while (from > 0 && name_character(declaration[from - 1]) && declaration[from - 1] != '$')
+		--from;
+	const std::string name = declaration.substr(from, quote - from);
+	return name == "R" || name == "LR" || name == "uR" || name == "UR" || name == "u8R";
+}
+
+// Whether a raw string's text between its quotes is d(...)d, which ends
+// at its own closing quote for compilers with raw strings and without:
+// d at most 16 characters, none of them a blank or a parenthesis.
+static bool raw_shape(const std::string &text)
+{
+	const std::size_t open = text.find('(');
+	if (open == std::string::npos || open > 16)
+		return false;
+	const std::string delimiter = text.substr(0, open);
+	if (delimiter.find_first_of(" \t()\\") != std::string::npos || text.size() < 2 * open + 2)
+		return false;
+	return text.compare(text.size() - open - 1, open + 1, ")" + delimiter) == 0;
+}
+
+// A declaration as compilers read its literals (the rules before them
+// kept): which characters stand outside every string and character
+// literal, the rule a literal breaks (left open, or a raw string that
+// would end elsewhere for another compiler), and whether a "'" stood as a
+// digit separator, which compilers before C23 and C++14 read as a
+// character literal's start instead.
+struct literal_reading {
+	std::vector<bool> outside;
+	const char *fault = nullptr;
+	bool separator = false;
+};
+
+static literal_reading read_literals(const std::string &declaration)
+{
+	const std::size_t size = declaration.size();
+	literal_reading reading;
+	reading.outside.assign(size, true);
+	std::size_t at = 0;
+	while (at < size) {
+		const char c = declaration[at];
+		if (c == '"' || c == '\'') {
+			const std::size_t close = declaration.find(c, at + 1);
+			const std::size_t end = close == std::string::npos ? size : close + 1;
+			std::fill(reading.outside.begin() + static_cast<std::ptrdiff_t>(at),
+				  reading.outside.begin() + static_cast<std::ptrdiff_t>(end), false);
+			if (close == std::string::npos) {
+				reading.fault = c == '"' ? rules::DECLARATION_OPEN_STRING : rules::DECLARATION_OPEN_CHARACTER;
+				return reading;
+			}
+			if (c == '"' && raw_prefix(declaration, at) && !raw_shape(declaration.substr(at + 1, close - at - 1))) {
+				reading.fault = rules::DECLARATION_OPEN_STRING;
+				return reading;
+			}
+			at = end;
+		} else if (digit(c) || (c == '.' && at + 1 < size && digit(declaration[at + 1]))) {
+			// A number: its digits, letters, dots, an exponent's sign, and
+			// a "'" between two of its characters.
+			for (++at; at < size; ++at) {
+				const char n = declaration[at];
+				const char before = declaration[at - 1];
+				if (name_character(n) || n == '.')
+					continue;
+				if ((n == '+' || n == '-') &&
+				    (before == 'e' || before == 'E' || before == 'p' || before == 'P'))
+					continue;
+				if (n == '\'' && name_character(before) && at + 1 < size && name_character(declaration[at + 1])) {
+					reading.separator = true;
+					continue;
+				}
+				break;
+			}
+		} else if (name_character(c)) {
+			while (at < size && name_character(declaration[at]))
+				++at;
+		} else {
+			++at;
+		}
+	}
+	return reading;
+}
+
+// A digraph at `at`: '<%', '%>', '%:', '<:' or ':>', but for '<::'
+// followed by neither ':' nor '>', which C++ reads as '<' and '::' (past
+// the declaration's end, its line goes on with a blank).
+static bool digraph_at(const std::string &declaration, std::size_t at)
+{
+	const std::string pair = declaration.substr(at, 2);
+	if (pair == "<:" && declaration.compare(at + 2, 1, ":") == 0) {
+		const char after = at + 3 < declaration.size() ? declaration[at + 3] : ' ';
+		return after == ':' || after == '>';
+	}
+	return pair == "<%" || pair == "%>" || pair == "%:" || pair == "<:" || pair == ":>";
+}
 
 // The rules of cmake/bytepack-rules.cmake, in their order there, which
 // bytepack_add_listing() tries too.
@@ -27,10 +142,15 @@ const char *declaration_fault(const std::string &declaration)
 		return rules::DECLARATION_BLANK;
 	if (declaration[first] == '#')
 		return rules::DECLARATION_DIRECTIVE;
-	std::size_t quotes = 0;
-	for (const char c : declaration)
-		quotes += c == '"';
-	return quotes % 2 ? rules::DECLARATION_OPEN_STRING : nullptr;
+	const literal_reading reading = read_literals(declaration);
+	if (reading.fault)
+		return reading.fault;
+	if (declaration.find("??") != std::string::npos)
+		return rules::DECLARATION_TRIGRAPH;
+	for (std::size_t at = 0; at + 1 < declaration.size(); ++at)
+		if (digraph_at(declaration, at) && (reading.outside[at] || reading.separator))
+			return rules::DECLARATION_DIGRAPH;
+	return nullptr;
 }
 
 std::string declaration_head(const std::string &declaration, line_form form)
@@ -45,13 +165,32 @@ std::string declaration_tail(line_form form)
 	return std::string("};") + line_end(form);
 }
 
-// The first "[" followed by blanks and "]": where it stands, and its end.
+// Whether the bracket `c` stands at `at`, outside the literals.
+static bool bracket_at(const std::string &declaration, const std::vector<bool> &outside, std::size_t at, char c)
+{
+	return at < declaration.size() && outside[at] && declaration[at] == c;
+}
+
+// The declarator's open bound, where it stands and its end: the first "["
+// outside the literals followed by blanks and "]", past the attributes
+// ("[[...]]", in whose brackets "[]" is no bound).
 static bool open_bound(const std::string &declaration, std::size_t &from, std::size_t &to)
 {
-	for (from = declaration.find('['); from != std::string::npos; from = declaration.find('[', from + 1)) {
+	const std::vector<bool> outside = read_literals(declaration).outside;
+	for (from = 0; from < declaration.size(); ++from) {
+		if (!bracket_at(declaration, outside, from, '['))
+			continue;
 		to = declaration.find_first_not_of(" \t", from + 1);
-		if (to != std::string::npos && declaration[to] == ']')
+		if (bracket_at(declaration, outside, to, ']'))
 			return true;
+		if (!bracket_at(declaration, outside, to, '['))
+			continue;
+		// An attribute: past its closing bracket.
+		for (std::size_t depth = 0; from < declaration.size(); ++from) {
+			depth += bracket_at(declaration, outside, from, '[');
+			if (bracket_at(declaration, outside, from, ']') && --depth == 0)
+				break;
+		}
 	}
 	return false;
 }

@@ -10,7 +10,8 @@
 // Why `declaration` cannot stand before " = {" on a line of its own, in
 // a few words; null when it can: one line of printable ASCII text (tabs
 // too), not blank, with no '{', '}', ';' or '\\', no comment, no
-// preprocessor line and no string left open (cmake/bytepack-rules.cmake).
+// preprocessor line, no string or character literal left open, no
+// trigraph and no digraph outside the literals (cmake/bytepack-rules.cmake).
 const char *declaration_fault(const std::string &declaration);
 
 // The lines before the words: <stdint.h>, for the types a word table is
@@ -23,8 +24,8 @@ std::string declaration_head(const std::string &declaration, line_form form);
 std::string declaration_tail(line_form form);
 
 // True when `declaration` holds an open bound, "[]" (blanks inside it
-// allowed), which the string form's C declaration fills with the number of
-// the words.
+// allowed) outside its literals and attributes, which the string form's C
+// declaration fills with the number of the words.
 bool has_open_bound(const std::string &declaration);
 
 // The lines before the string form's words: <stdint.h>, and <uchar.h> for
