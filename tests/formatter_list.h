@@ -66,6 +66,8 @@ inline std::vector<form_under_test> every_form()
 		f.reference.string = f.form.kind == WORD_STRING;
 		f.reference.coe = f.form.kind == WORD_COE;
 		f.reference.mif = f.form.kind == WORD_MIF;
+		f.reference.ihex = f.form.kind == WORD_IHEX;
+		f.reference.vhdl = f.form.kind == WORD_VHDL;
 		const std::string kind = f.form.kind == WORD_LISTING ? "" : WORD_SHAPES[f.form.kind].name;
 		f.name = std::string(f.form.big_endian ? "big_endian_" : "") + (f.form.lf ? "lf_" : "") + kind;
 		if (f.name.empty())
