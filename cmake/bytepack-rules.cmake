@@ -47,23 +47,6 @@ set(BYTEPACK_NEEDS_WITH "needs")
 set(BYTEPACK_DEPTH_MAX 1024819115206086200)
 set(BYTEPACK_DEPTH_RANGE "it must be a number of words from 1 to")
 
-# What --declare DECL (DECLARE <decl>) may be: DECL stands before " = {"
-# on a line of its own, so it must be one line of printable ASCII text
-# (tabs too), not blank, and leave that line whole: no brace or ';' of its
-# own, no '\' (a line splice, or an escape outside a string), no comment,
-# no preprocessor line ('#' first), no string left open. Each rule with
-# the words that refuse it, in the order they are tried.
-set(BYTEPACK_DECLARATION_LINE_ENDS "it must be one line")
-set(BYTEPACK_DECLARATION_CONTROL "it must be text, without control characters")
-set(BYTEPACK_DECLARATION_NOT_ASCII "it must be ASCII text")
-set(BYTEPACK_DECLARATION_REFUSED "{};")
-set(BYTEPACK_DECLARATION_REFUSED_WORDS "it must hold no '{', '}' or ';'")
-set(BYTEPACK_DECLARATION_BACKSLASH "it must hold no '\\'")
-set(BYTEPACK_DECLARATION_COMMENT "it must hold no comment ('//' or '/*')")
-set(BYTEPACK_DECLARATION_BLANK "it must not be empty")
-set(BYTEPACK_DECLARATION_DIRECTIVE "it must be no preprocessor line ('#' first)")
-set(BYTEPACK_DECLARATION_OPEN_STRING "it must close every string it opens")
-
 # What --vhdl NAME (VHDL <name>) may be: the name of the constant that
 # holds the words, in the package NAME_pkg, of the array type NAME_words.
 # So a VHDL basic identifier of ASCII letters (this pattern, which the
@@ -84,3 +67,20 @@ set(BYTEPACK_VHDL_RESERVED
   select sequence severity shared signal sla sll sra srl strong subtype then to transport type
   unaffected units until use variable view vmode vprop vunit wait when while with xnor xor)
 set(BYTEPACK_VHDL_RESERVED_WORDS "it is a reserved word of VHDL")
+
+# What --declare DECL (DECLARE <decl>) may be: DECL stands before " = {"
+# on a line of its own, so it must be one line of printable ASCII text
+# (tabs too), not blank, and leave that line whole: no brace or ';' of its
+# own, no '\' (a line splice, or an escape outside a string), no comment,
+# no preprocessor line ('#' first), no string left open. Each rule with
+# the words that refuse it, in the order they are tried.
+set(BYTEPACK_DECLARATION_LINE_ENDS "it must be one line")
+set(BYTEPACK_DECLARATION_CONTROL "it must be text, without control characters")
+set(BYTEPACK_DECLARATION_NOT_ASCII "it must be ASCII text")
+set(BYTEPACK_DECLARATION_REFUSED "{};")
+set(BYTEPACK_DECLARATION_REFUSED_WORDS "it must hold no '{', '}' or ';'")
+set(BYTEPACK_DECLARATION_BACKSLASH "it must hold no '\\'")
+set(BYTEPACK_DECLARATION_COMMENT "it must hold no comment ('//' or '/*')")
+set(BYTEPACK_DECLARATION_BLANK "it must not be empty")
+set(BYTEPACK_DECLARATION_DIRECTIVE "it must be no preprocessor line ('#' first)")
+set(BYTEPACK_DECLARATION_OPEN_STRING "it must close every string it opens")
