@@ -143,6 +143,7 @@ char *format_ihex_records(const unsigned char *src, std::size_t words, unsigned 
 			unsigned sum = count + (offset >> 8) + (offset & 0xff) + IHEX_DATA;
 			for (std::size_t i = 0; i < 2 * k; ++i)
 				sum += src[2 * done + i];
+			// After the ':', the count's two digits, then the address's four.
 			put_upper_hex(count, 2, record + 1);
 			put_upper_hex(offset, 4, record + 3);
 			put_upper_hex(checksum(sum), 2, record + data_at + 4 * k);
@@ -160,7 +161,9 @@ std::string ihex_tail(line_form form)
 	return std::string(end, put_record(0, IHEX_END, 0, end, form));
 }
 
-// VHDL's identifiers know no case: a name is compared in lowercase.
+// The rule of cmake/bytepack-rules.cmake, whose pattern the CMake function
+// checks: VHDL's identifiers know no case, so a name is compared with the
+// reserved words in lowercase.
 const char *vhdl_name_fault(const std::string &name)
 {
 	auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
