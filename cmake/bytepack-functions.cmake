@@ -285,6 +285,19 @@ function(_bytepack_depth_fault out value)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
+# Why <name> cannot name a VHDL package's constant, by the program's rule.
+function(_bytepack_vhdl_name_fault out name)
+  _bytepack_read_rules()
+  string(TOLOWER "${name}" lower)
+  if(NOT name MATCHES "${BYTEPACK_VHDL_NAME_PATTERN}")
+    set(${out} "${BYTEPACK_VHDL_NAME_WORDS}" PARENT_SCOPE)
+  elseif(lower IN_LIST BYTEPACK_VHDL_RESERVED)
+    set(${out} "${BYTEPACK_VHDL_RESERVED_WORDS}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Why the value keyword <keyword> cannot take <value>, in the program's
 # words; "" when it can. A keyword with no rule of its own here takes any
 # value but an empty one, or one that CMake cannot pass whole.
@@ -294,6 +307,8 @@ function(_bytepack_value_fault out keyword value)
     _bytepack_depth_fault(fault "${value}")
   elseif(keyword STREQUAL "DECLARE")
     _bytepack_declaration_fault(fault "${value}")
+  elseif(keyword STREQUAL "VHDL")
+    _bytepack_vhdl_name_fault(fault "${value}")
   elseif(value STREQUAL "")
     set(fault "${BYTEPACK_EMPTY_VALUE}")
   elseif(value MATCHES ";")

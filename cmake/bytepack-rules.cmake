@@ -19,15 +19,15 @@ set(BYTEPACK_PENDING_HASH_DIGITS 32)
 # it cannot take (an empty one among them); flags may be given again.
 # Then the forms, of which at most one is given, the first two named;
 # then what each option needs given with it.
-set(BYTEPACK_FLAG_KEYWORDS BIG_ENDIAN EVEN LF BARE STRING MIF COE)
+set(BYTEPACK_FLAG_KEYWORDS BIG_ENDIAN EVEN LF BARE STRING MIF COE IHEX)
 # Each value option, the placeholder of its value in the usage and its
 # words in "needs a declaration".
-set(BYTEPACK_VALUE_KEYWORDS DECLARE DEPTH)
-set(BYTEPACK_VALUE_PLACEHOLDERS DECL WORDS)
-set(BYTEPACK_VALUE_WORDS "a declaration" "a number of words")
+set(BYTEPACK_VALUE_KEYWORDS DECLARE DEPTH VHDL)
+set(BYTEPACK_VALUE_PLACEHOLDERS DECL WORDS NAME)
+set(BYTEPACK_VALUE_WORDS "a declaration" "a number of words" "a name")
 # The forms of a table, the plain listing apart: what each is is
 # format/frame.h's (the program's table follows this order).
-set(BYTEPACK_FORM_KEYWORDS BARE DECLARE MIF COE)
+set(BYTEPACK_FORM_KEYWORDS BARE DECLARE MIF COE IHEX VHDL)
 # What an option needs given with it, one of those after ':' (',' between
 # them).
 set(BYTEPACK_KEYWORD_NEEDS "STRING:DECLARE")
@@ -49,6 +49,27 @@ set(BYTEPACK_EMPTY_VALUE "it must not be empty")
 # "--depth '64k': it must be a number of words from 1 to ...".
 set(BYTEPACK_DEPTH_MAX 1024819115206086200)
 set(BYTEPACK_DEPTH_RANGE "it must be a number of words from 1 to")
+
+# What --vhdl NAME (VHDL <name>) may be: the name of the constant that
+# holds the words, in the package NAME_pkg, of the array type NAME_words.
+# So a VHDL basic identifier of ASCII letters (this pattern, which the
+# program checks by hand), and no reserved word of VHDL in any case,
+# since VHDL's names know no case: those of VHDL-2008, PSL's among them,
+# and the two VHDL-2019 adds. Each rule with the words that refuse it.
+set(BYTEPACK_VHDL_NAME_PATTERN "^[A-Za-z](_?[A-Za-z0-9])*$")
+set(BYTEPACK_VHDL_NAME_WORDS
+  "it must be a VHDL name: an ASCII letter, then letters, digits and underscores, never two together nor one last")
+set(BYTEPACK_VHDL_RESERVED
+  abs access after alias all and architecture array assert assume assume_guarantee attribute
+  begin block body buffer bus case component configuration constant context cover
+  default disconnect downto else elsif end entity exit fairness file for force function
+  generate generic group guarded if impure in inertial inout is label library linkage literal loop
+  map mod nand new next nor not null of on open or others out
+  package parameter port postponed private procedure process property protected pure
+  range record register reject release rem report restrict restrict_guarantee return rol ror
+  select sequence severity shared signal sla sll sra srl strong subtype then to transport type
+  unaffected units until use variable view vmode vprop vunit wait when while with xnor xor)
+set(BYTEPACK_VHDL_RESERVED_WORDS "it is a reserved word of VHDL")
 
 # What --declare DECL (DECLARE <decl>) may be: DECL stands before " = {"
 # on a line of its own, so it must be one line of printable ASCII text

@@ -110,6 +110,73 @@ consumer_source() {
 	cp "$source_tree/examples/c-array/show_words.c" "$src/"
 }
 
+# Intel HEX and a VHDL package made by an FPGA build's custom targets,
+# which compile nothing, by the keywords IHEX and VHDL <name> of the rules
+# the program shares: each the program's own bytes for the same options,
+# made again when the input changes; IHEX with MIF, and a VHDL name the
+# program refuses (a reserved word in any case, no identifier), stop
+# configuring in the program's words.
+fpga_memories() {
+	if ! grep -q BYTEPACK_FLAG_KEYWORDS "$prefix/share/cmake/bytepack/bytepack-functions.cmake"; then
+		echo "skipped: this package's bytepack_add_listing() takes the keywords of a list of its own," \
+			"not those of bytepack-rules.cmake, where IHEX and VHDL are"
+		exit 77
+	fi
+	mkdir -p "$src"
+	random_input "$src/rom image.bin" 3001
+	cat > "$src/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.20)
+		project(consumer LANGUAGES NONE)
+		find_package(bytepack $version REQUIRED)
+		add_custom_target(quartus_rom ALL)
+		bytepack_add_listing(quartus_rom "rom image.bin" memories/rom.hex IHEX BIG_ENDIAN LF DEPTH 70000)
+		add_custom_target(simulation ALL)
+		bytepack_add_listing(simulation "rom image.bin" "vhdl/boot rom_pkg.vhd" VHDL Boot_ROM)
+	EOF
+	hex="$bin/memories/rom.hex"
+	vhdl="$bin/vhdl/boot rom_pkg.vhd"
+	configure
+	for round in first second; do
+		build || fail "the $round build of the custom targets"
+		cmp -s "$hex" <("$prefix/bin/bytepack-listing" --ihex --big-endian --lf --depth 70000 "$src/rom image.bin" -) ||
+			fail "rom.hex is not the program's Intel HEX of the input ($round build)"
+		grep -qx ':020000040001F9' "$hex" || fail "rom.hex has no address record past 64 Ki words"
+		[ "$(tail -n 1 "$hex")" = ':00000001FF' ] || fail "rom.hex does not end with its end-of-file record"
+		cmp -s "$vhdl" <("$prefix/bin/bytepack-listing" --vhdl Boot_ROM "$src/rom image.bin" -) ||
+			fail "the VHDL package is not the program's for the input ($round build)"
+		grep -qx $'package Boot_ROM_pkg is\r' "$vhdl" || fail "the VHDL package is not Boot_ROM_pkg"
+		random_input "$src/rom image.bin" 99
+		make_newer "$src/rom image.bin" "$hex"
+		make_newer "$src/rom image.bin" "$vhdl"
+	done
+	if command -v ghdl > /dev/null; then
+		mkdir -p "$scratch/ghdl"
+		(cd "$scratch/ghdl" && ghdl -a --std=93c "$vhdl") > "$log" 2>&1 || fail "GHDL does not take the package"
+	fi
+
+	while IFS='|' read -r given said <&3; do
+		cat > "$src/CMakeLists.txt" <<-EOF
+			cmake_minimum_required(VERSION 3.20)
+			project(consumer LANGUAGES NONE)
+			find_package(bytepack $version REQUIRED)
+			add_custom_target(rom ALL)
+			bytepack_add_listing(rom "rom image.bin" rom.out $given)
+		EOF
+		rm -rf "$bin"
+		if configure_only; then fail "configured: $given"; fi
+		log_says "bytepack_add_listing: $said" || fail "configuring with $given did not say: $said"
+	done 3<<-'EOF'
+		IHEX MIF|MIF and IHEX cannot be given together
+		VHDL rom COE|COE and VHDL cannot be given together
+		VHDL signal|VHDL "signal": it is a reserved word of VHDL
+		VHDL End|VHDL "End": it is a reserved word of VHDL
+		VHDL rom_|VHDL "rom_": it must be a VHDL name: an ASCII letter, then letters, digits and underscores, never two together nor one last
+	EOF
+	# The program says the same, of its options.
+	"$prefix/bin/bytepack-listing" --vhdl End "$src/rom image.bin" "$scratch/rom.out" 2> "$log" && fail "the program took VHDL's end"
+	log_says "bytepack-listing: --vhdl 'End': it is a reserved word of VHDL" || fail "the program did not say why"
+}
+
 case $case in
 listing)
 	# Three programs: a listing named relative to the source and binary
@@ -1180,6 +1247,10 @@ uninstall)
 	cmake --build "$tree" --target uninstall > "$log" 2>&1 || fail "the uninstall"
 	[ ! -e "$scratch/prefixes/a fresh one" ] || fail "the uninstall left $(find "$scratch/prefixes/a fresh one")"
 	[ -d "$scratch/prefixes/the user's own" ] || fail "the uninstall removed a folder the install did not make"
+	;;
+
+fpga)
+	fpga_memories
 	;;
 
 *)

@@ -1,9 +1,11 @@
 // bytepack-listing's memory files for FPGA tools, read back by parsers
 // written here from each format's public description, not compared with
-// text the program wrote: Intel's Memory Initialization File (--mif) and
-// Xilinx's coefficient file (--coe), at the lengths around the
-// formatters' groups and blocks, in both byte orders, with and without
-// --depth; --depth with every other form; and the refusals.
+// text the program wrote: Intel's Memory Initialization File (--mif),
+// Xilinx's coefficient file (--coe) and Intel HEX (--ihex), at the
+// lengths around the formatters' groups and blocks and Intel HEX's 64 Ki
+// words, in both byte orders, with and without --depth; --depth with
+// every other form; and the refusals. (The VHDL package is GHDL's to
+// read: e2e_vhdl_test.cpp.)
 #include <cctype>
 #include <map>
 #include <regex>
@@ -19,11 +21,13 @@ namespace fs = std::filesystem;
 namespace {
 
 // What a parser found: the memory's width and depth (0 where the format
-// names none), each word by its address, and what it could not take.
+// names none), each word by its address, and what it could not take;
+// Intel HEX's extended linear address records.
 struct memory {
 	unsigned long long width = 0, depth = 0;
 	std::map<unsigned long long, unsigned> words;
 	std::string fault;
+	unsigned long long address_records = 0;
 };
 
 std::string upper(std::string s)
@@ -255,6 +259,83 @@ memory read_coe(const std::string &s)
 	return m;
 }
 
+// Intel HEX, as Intel's description writes it: one record a line, ':'
+// and pairs of hexadecimal digits in capitals, each pair a byte: the data's
+// count, a 16-bit address, the type, the data, and a checksum that makes
+// the sum of the record's bytes 0 modulo 256. A data record's address goes
+// on from the high 16 bits the last extended linear address record gave
+// (type 04: two bytes of data, the address 0000; none yet: 0); the
+// end-of-file record (type 01: no data, the address 0000) stands once,
+// last. For a 16-bit memory each address is a word's, its high byte
+// first. As the FPGA tools take it: no other type (the extended segment
+// address, 02, Libero refuses), records of whole words, at most 16 of
+// them, none running past its 64 Ki words, every address once, and an
+// extended linear address record only where the high bits change.
+memory read_ihex(const std::string &text)
+{
+	memory m;
+	unsigned long long high = 0;
+	bool ended = false;
+	for (std::size_t at = 0, end; at < text.size(); at = end + 1) {
+		end = text.find('\n', at);
+		if (end == std::string::npos) {
+			m.fault = "a line without its end";
+			return m;
+		}
+		std::string line = text.substr(at, end - at);
+		if (!line.empty() && line.back() == '\r')
+			line.pop_back();
+		if (ended) {
+			m.fault = "a record after the end-of-file record";
+			return m;
+		}
+		if (line.size() < 11 || line[0] != ':' || line.size() % 2 == 0 ||
+		    line.find_first_not_of("0123456789ABCDEF", 1) != std::string::npos) {
+			m.fault = "no record: " + line;
+			return m;
+		}
+		std::vector<unsigned> b;
+		unsigned sum = 0;
+		for (std::size_t i = 1; i < line.size(); i += 2) {
+			unsigned long long v = 0;
+			number(line.substr(i, 2), 16, v);
+			b.push_back(static_cast<unsigned>(v));
+			sum += static_cast<unsigned>(v);
+		}
+		const unsigned count = b[0], offset = b[1] << 8 | b[2], type = b[3];
+		if (b.size() != count + 5u || sum % 256 != 0) {
+			m.fault = "a wrong count or checksum: " + line;
+			return m;
+		}
+		if (type == 1 && count == 0 && offset == 0) {
+			ended = true;
+		} else if (type == 4 && count == 2 && offset == 0) {
+			const unsigned long long given = b[4] << 8 | b[5];
+			if (given == high) {
+				m.fault = "an extended linear address record of no change: " + line;
+				return m;
+			}
+			high = given;
+			++m.address_records;
+		} else if (type == 0 && count > 0 && count <= 32 && count % 2 == 0 && offset + count / 2 <= 0x10000) {
+			for (unsigned w = 0; w < count / 2; ++w) {
+				const unsigned long long address = (high << 16) + offset + w;
+				if (!m.words.emplace(address, b[4 + 2 * w] << 8 | b[5 + 2 * w]).second) {
+					m.fault = "an address given twice: " + std::to_string(address);
+					return m;
+				}
+			}
+		} else {
+			m.fault = "a record no 16-bit memory's tool takes: " + line;
+			return m;
+		}
+	}
+	if (!ended)
+		m.fault = "no end-of-file record";
+	m.depth = m.words.size();
+	return m;
+}
+
 // The words of `bytes`, each pair's first byte low (or high), a lone last
 // byte as if a zero byte followed it, then zero words to `depth`.
 std::vector<unsigned> words_of(const std::string &bytes, bool big_endian, unsigned long long depth = 0)
@@ -314,7 +395,7 @@ TEST_F(E2eMemoryFileTest, EachFormatHoldsTheWordsAtEveryAddress)
 	const std::size_t lengths[] = {0, 1, 2, 31, 32, 33, 65, B - 1, B, B + 3, 2 * B + 5};
 	for (const std::size_t length : lengths) {
 		use_input(length, static_cast<unsigned>(length) + 3);
-		for (const char *format : {"--mif", "--coe"})
+		for (const char *format : {"--mif", "--coe", "--ihex"})
 			for (const bool big_endian : {false, true})
 				for (const bool lf : {false, true})
 					for (const unsigned long long extra : {0ull, 1ull, 1000ull}) {
@@ -336,7 +417,8 @@ TEST_F(E2eMemoryFileTest, EachFormatHoldsTheWordsAtEveryAddress)
 						ASSERT_EQ(r.status, 0) << r.err;
 						EXPECT_EQ(r.err, "");
 						const std::string text = read_file(work / "out.txt");
-						const memory m = std::string(format) == "--mif" ? read_mif(text) : read_coe(text);
+						const std::string f = format;
+						const memory m = f == "--mif" ? read_mif(text) : f == "--coe" ? read_coe(text) : read_ihex(text);
 						EXPECT_TRUE(holds(m, words_of(data, big_endian, depth)));
 						EXPECT_TRUE(lines_end_alike(text, lf));
 						if (std::string(format) == "--mif") {
@@ -357,6 +439,88 @@ TEST_F(E2eMemoryFileTest, AMifFillsItsDepthWithOneRange)
 	EXPECT_NE(text.find("\n\t[0014..ffff] : 0000;\nEND;\n"), std::string::npos) << text;
 	EXPECT_EQ(occurrences(text, "\n\t"), 3u); // 16 words, 4 words, the range
 	EXPECT_TRUE(holds(read_mif(text), words_of(data, false, 65536)));
+}
+
+// Intel HEX's records as they stand, worked out by hand from the
+// description: "34 12 80 FF 01 02 03" is one data record of four words,
+// whose bytes sum to 0x1d3 in either order, so its checksum is 2D; the
+// last word's lone byte is its low half, or its high half big-endian. A
+// memory past 64 Ki words gives the rest their high 16 bits in an
+// extended linear address record first.
+TEST_F(E2eMemoryFileTest, IntelHexRecordsAreTheDescriptionsOwn)
+{
+	write_file(work / "fw.bin", std::string("\x34\x12\x80\xff\x01\x02\x03", 7));
+	struct record_case {
+		std::vector<std::string> options;
+		std::string ends; // the text's end
+		bool whole;       // the text is that end alone
+	};
+	const record_case cases[] = {
+		{{}, ":080000001234FF80020100032D\r\n:00000001FF\r\n", true},
+		{{"--big-endian", "--lf"}, ":08000000341280FF010203002D\n:00000001FF\n", true},
+		{{"--depth", "4"}, ":080000001234FF80020100032D\r\n:00000001FF\r\n", true},
+		{{"--depth", "17"}, ":00000001FF\r\n", false},
+		{{"--lf", "--depth", "0x10001"},
+		 ":20FFF0000000000000000000000000000000000000000000000000000000000000000000F1\n:020000040001F9\n"
+		 ":020000000000FE\n:00000001FF\n",
+		 false},
+	};
+	for (const record_case &c : cases) {
+		std::vector<std::string> args = {"--ihex"};
+		args.insert(args.end(), c.options.begin(), c.options.end());
+		args.insert(args.end(), {"fw.bin", "out.hex"});
+		SCOPED_TRACE(args[1]);
+		const run_result r = list(args);
+		ASSERT_EQ(r.status, 0) << r.err;
+		const std::string text = read_file(work / "out.hex");
+		if (c.whole)
+			EXPECT_EQ(text, c.ends);
+		else
+			EXPECT_EQ(text.substr(text.size() < c.ends.size() ? 0 : text.size() - c.ends.size()), c.ends);
+	}
+	// The depth's zero words: twelve fill the first record, whose count
+	// is 0x20 and whose bytes sum to 0x1eb, and one the second.
+	ASSERT_EQ(list({"--ihex", "--depth", "17", "fw.bin", "out.hex"}).status, 0);
+	EXPECT_EQ(read_file(work / "out.hex"),
+		  ":200000001234FF800201000300000000000000000000000000000000000000000000000015\r\n"
+		  ":020010000000EE\r\n:00000001FF\r\n");
+}
+
+// Word addresses across each 64 Ki words: a memory of one word fewer, as
+// many, one more, and past three of them, the input's or --depth's, in
+// both byte orders; each extended linear address record where the
+// addresses' high 16 bits change, and only there.
+TEST_F(E2eMemoryFileTest, IntelHexCountsWordsAcrossEvery64KiWords)
+{
+	const std::size_t K = 0x10000;
+	struct boundary_case {
+		std::size_t bytes;
+		unsigned long long depth;
+	};
+	const boundary_case cases[] = {
+		{2 * (K - 1), 0}, {2 * K, 0},       {2 * (K + 1) - 1, 0}, {2 * (3 * K + 17), 0},
+		{33, K + 1},      {2 * K + 2, 3 * K}, {0, 2 * K},
+	};
+	for (const boundary_case &c : cases)
+		for (const bool big_endian : {false, true}) {
+			use_input(c.bytes, static_cast<unsigned>(c.bytes) + 5);
+			std::vector<std::string> args = {"--ihex"};
+			if (big_endian)
+				args.push_back("--big-endian");
+			if (c.depth)
+				args.insert(args.end(), {"--depth", std::to_string(c.depth)});
+			args.insert(args.end(), {"in.bin", "out.hex"});
+			SCOPED_TRACE(std::to_string(c.bytes) + " bytes, depth " + std::to_string(c.depth) +
+				     (big_endian ? ", big-endian" : ""));
+			const run_result r = list(args);
+			ASSERT_EQ(r.status, 0) << r.err;
+			const std::string text = read_file(work / "out.hex");
+			const std::vector<unsigned> words = words_of(data, big_endian, c.depth);
+			const memory m = read_ihex(text);
+			EXPECT_TRUE(holds(m, words));
+			EXPECT_EQ(m.address_records, (words.size() - 1) / K);
+			EXPECT_TRUE(lines_end_alike(text, false));
+		}
 }
 
 // --depth with every other form: the words, then zero words.
@@ -458,6 +622,36 @@ TEST_F(E2eMemoryFileTest, WhatNoMemoryFileCanHoldIsRefused)
 		 wrong_call("--bare and --mif cannot be given together")},
 		{"--declare and --coe", {"--coe", "--declare", "const uint16_t t[]", "in.bin", "out.txt"}, 2,
 		 wrong_call("--declare and --coe cannot be given together")},
+		{"an empty input of Intel HEX", {"--ihex", "empty.bin", "out.txt"}, 1,
+		 "bytepack-listing: cannot list input 'empty.bin': it is empty, and a memory file holds at least one "
+		 "word: give --depth\n"},
+		{"an empty input of a VHDL package", {"--vhdl", "rom", "empty.bin", "out.txt"}, 1,
+		 "bytepack-listing: cannot list input 'empty.bin': it is empty, and a memory file holds at least one "
+		 "word: give --depth\n"},
+		{"a VHDL package from a pipe, no depth", {"--vhdl", "rom", "-", "out.txt"}, 1,
+		 "bytepack-listing: cannot list standard input: --vhdl needs its length before its words: a regular "
+		 "file, or --depth\n",
+		 data, false, true},
+		{"more words than Intel HEX's 32 bits address", {"--ihex", "--depth", "0x100000001", "in.bin", "out.txt"}, 1,
+		 "bytepack-listing: cannot list input 'in.bin': a memory of 4294967297 words is more than --ihex can "
+		 "hold (4294967296 words at most)\n"},
+		{"more words than VHDL's integers index", {"--vhdl", "rom", "--depth", "2147483649", "in.bin", "out.txt"},
+		 1,
+		 "bytepack-listing: cannot list input 'in.bin': a memory of 2147483649 words is more than --vhdl can "
+		 "hold (2147483648 words at most)\n"},
+		{"an odd input of Intel HEX with --even", {"--ihex", "--even", "in.bin", "out.txt"}, 1,
+		 "bytepack-listing: cannot list input 'in.bin': its length is odd (1001 bytes)\n"},
+		{"more words than the depth, in a VHDL package", {"--vhdl", "rom", "--depth", "500", "in.bin", "out.txt"},
+		 1, "bytepack-listing: cannot list input 'in.bin': its 501 words are more than --depth's 500\n"},
+		{"--mif and --ihex", {"--ihex", "--mif", "in.bin", "out.txt"}, 2,
+		 wrong_call("--mif and --ihex cannot be given together")},
+		{"--ihex and --vhdl", {"--vhdl", "rom", "--ihex", "in.bin", "out.txt"}, 2,
+		 wrong_call("--ihex and --vhdl cannot be given together")},
+		{"--declare and --vhdl", {"--vhdl", "rom", "--declare", "const uint16_t t[]", "in.bin", "out.txt"}, 2,
+		 wrong_call("--declare and --vhdl cannot be given together")},
+		{"--vhdl without its name", {"in.bin", "out.txt", "--vhdl"}, 2, wrong_call("option '--vhdl' needs a name")},
+		{"--vhdl twice", {"--vhdl", "rom", "--vhdl=ram", "in.bin", "out.txt"}, 2,
+		 wrong_call("option '--vhdl' given twice")},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -487,14 +681,45 @@ TEST_F(E2eMemoryFileTest, WhatNoMemoryFileCanHoldIsRefused)
 				    "--depth's 500\n"));
 }
 
+// A VHDL package's constant is named as VHDL names things: a basic
+// identifier, and no reserved word of VHDL-2008 (PSL's among them) or
+// VHDL-2019, in any case, since VHDL's names know no case.
+TEST_F(E2eMemoryFileTest, AVhdlNameIsAnIdentifierAndNoReservedWord)
+{
+	const std::string not_a_name = "it must be a VHDL name: an ASCII letter, then letters, digits and "
+				       "underscores, never two together nor one last";
+	const std::string reserved = "it is a reserved word of VHDL";
+	struct name_case {
+		std::string name;
+		const std::string &fault;
+	};
+	const name_case cases[] = {
+		{"", not_a_name},          {"2fast", not_a_name},       {"_rom", not_a_name},
+		{"rom_", not_a_name},      {"ro__m", not_a_name},       {"ro-m", not_a_name},
+		{"rom table", not_a_name}, {"r\xc3\xb6m", not_a_name},  {"\\rom\\", not_a_name},
+		{"signal", reserved},      {"Signal", reserved},        {"END", reserved},
+		{"Assume_Guarantee", reserved}, {"vunit", reserved},    {"view", reserved},
+	};
+	write_file(work / "out.txt", "an old listing");
+	const auto before = tree_of(work);
+	for (const name_case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const run_result r = list({"--vhdl", c.name, "in.bin", "out.txt"});
+		EXPECT_EQ(r.status, 2);
+		EXPECT_EQ(r.err, console(wrong_call("--vhdl '" + c.name + "': " + c.fault)));
+		EXPECT_EQ(tree_of(work), before);
+	}
+}
+
 // The words of each form that stand in `text`: its lines of words, a
 // string literal's escapes, a MIF's rows' words.
 std::size_t words_standing(const std::string &text, const std::string &form)
 {
 	std::size_t words = 0;
 	std::size_t at = 0;
-	if (form == "--string") {
-		for (; (at = text.find("\\x", at)) != std::string::npos; at += 2)
+	if (form == "--string" || form == "--vhdl") {
+		const std::string word = form == "--string" ? "\\x" : "x\"";
+		for (; (at = text.find(word, at)) != std::string::npos; at += 2)
 			++words;
 		return words;
 	}
@@ -503,10 +728,15 @@ std::size_t words_standing(const std::string &text, const std::string &form)
 		if (end == std::string::npos)
 			end = text.size();
 		const std::string line = text.substr(at, end - at);
+		unsigned long long count = 0;
 		if (form == "--mif") {
 			const std::size_t colon = line.find(" : ");
 			if (!line.empty() && line[0] == '\t' && colon != std::string::npos)
 				words += (line.size() - colon - 2) / 5;
+		} else if (form == "--ihex") {
+			if (line.size() > 9 && line[0] == ':' && line.compare(7, 2, "00") == 0 &&
+			    number(line.substr(1, 2), 16, count))
+				words += count / 2;
 		} else {
 			static const std::regex word("(0x)?[0-9a-f]{4},?\r?");
 			words += std::regex_match(line, word);
@@ -538,6 +768,8 @@ TEST_F(E2eMemoryFileTest, AFailedReadOrARefusalLeavesNoTableThatLooksFinished)
 		{{"--mif"}, "--mif", "END;"},
 		{{"--declare", "const uint16_t t[]"}, "", "};"},
 		{{"--declare", "const uint16_t t[]", "--string"}, "--string", "pragma GCC diagnostic pop"},
+		{{"--ihex"}, "--ihex", ":00000001FF"},
+		{{"--vhdl", "rom"}, "--vhdl", "end package"},
 	};
 	for (const form_case &f : forms) {
 		std::vector<std::string> args = f.args;
@@ -586,6 +818,36 @@ TEST_F(E2eMemoryFileTest, AFailedReadOrARefusalLeavesNoTableThatLooksFinished)
 	const run_result unpaired = list_pipe({"--even", "--coe", "--lf", "-", "-"}, data.substr(0, 33));
 	EXPECT_EQ(unpaired.status, 1);
 	EXPECT_EQ(unpaired.out, head + reference_listing(data.substr(0, 32), coe));
+
+	// The same in Intel HEX and a VHDL package, which a pipe's end refuses
+	// too for a memory past what the form can hold: the records or the
+	// rows of the words before, no end-of-file record, no close.
+	struct pipe_end_case {
+		std::vector<std::string> args;
+		const char *form;
+		std::size_t bytes, words;
+		std::string err;
+	};
+	const std::string odd_end = "its length is odd (33 bytes); standard output holds the words before its last byte";
+	const std::string over_end = "its 17 words are more than --depth's 16; standard output holds the first 16 words";
+	const pipe_end_case ends[] = {
+		{{"--even", "--ihex"}, "--ihex", 33, 16, odd_end},
+		{{"--even", "--vhdl", "rom", "--depth", "20"}, "--vhdl", 33, 16, odd_end},
+		{{"--ihex", "--depth", "16"}, "--ihex", 34, 16, over_end},
+		{{"--vhdl", "rom", "--depth", "16"}, "--vhdl", 34, 16, over_end},
+		{{"--ihex", "--depth", "0x100000001"}, "--ihex", 34, 17,
+		 "a memory of 4294967297 words is more than --ihex can hold (4294967296 words at most)"},
+	};
+	for (const pipe_end_case &c : ends) {
+		std::vector<std::string> args = c.args;
+		args.insert(args.end(), {"--lf", "-", "-"});
+		SCOPED_TRACE(args[1]);
+		const run_result r = list_pipe(args, data.substr(0, c.bytes));
+		EXPECT_EQ(r.status, 1);
+		EXPECT_EQ(r.err, "bytepack-listing: cannot list standard input: " + c.err + "\n");
+		EXPECT_EQ(words_standing(r.out, c.form), c.words) << r.out;
+		EXPECT_EQ(r.out.find(std::string(c.form) == "--ihex" ? ":00000001FF" : "\t);"), std::string::npos) << r.out;
+	}
 }
 
 // A regular file whose size is not its length (procfs and sysfs tell a

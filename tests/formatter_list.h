@@ -7,6 +7,7 @@
 #define BYTEPACK_TESTS_FORMATTER_LIST_H
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,12 @@ char *with_portable_tail(const unsigned char *src, std::size_t words, char *dst,
 {
 	const std::size_t done = groups(src, words, dst, form);
 	return format_portable(src + 2 * done, words - done, dst + listing_size(done, form), form);
+}
+
+// As the tests' names show them.
+inline std::ostream &operator<<(std::ostream &os, const formatter_under_test &f)
+{
+	return os << f.name;
 }
 
 // Fastest first; the portable formatter is always there, last.
@@ -55,6 +62,11 @@ struct form_under_test {
 	reference_form reference;
 };
 
+inline std::ostream &operator<<(std::ostream &os, const form_under_test &f)
+{
+	return os << f.name;
+}
+
 inline std::vector<form_under_test> every_form()
 {
 	std::vector<form_under_test> forms;
@@ -66,6 +78,8 @@ inline std::vector<form_under_test> every_form()
 		f.reference.string = f.form.kind == WORD_STRING;
 		f.reference.coe = f.form.kind == WORD_COE;
 		f.reference.mif = f.form.kind == WORD_MIF;
+		f.reference.ihex = f.form.kind == WORD_IHEX;
+		f.reference.vhdl = f.form.kind == WORD_VHDL;
 		const std::string kind = f.form.kind == WORD_LISTING ? "" : WORD_SHAPES[f.form.kind].name;
 		f.name = std::string(f.form.big_endian ? "big_endian_" : "") + (f.form.lf ? "lf_" : "") + kind;
 		if (f.name.empty())

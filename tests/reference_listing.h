@@ -13,12 +13,15 @@ struct reference_form {
 	bool string = false;     // --string: "\\x%.4x", 16 a line between u" and "
 	bool coe = false;        // --coe's words: "%.4x," a line
 	bool mif = false;        // --mif's words: "%.4x " each, no line end
+	bool ihex = false;       // --ihex's records: "%.4X", 16 a line between ":20000000" and "00"
+	bool vhdl = false;       // --vhdl's words: "x\"%.4x\",", 16 a line after two tabs
 	bool even = false;       // --even: a lone last byte is left out
 };
 
 // Every pair of bytes as one line, a lone last byte as if a zero byte
-// followed it (unless `form.even`); in the string form, each 16 words as
-// one line of a string literal, the last of those that remain.
+// followed it (unless `form.even`); in the string, Intel HEX and VHDL
+// forms, each 16 words as one line, the last of those that remain, which
+// Intel HEX's record writer and the VHDL rows' then finish.
 std::string reference_listing(const std::string &bytes, const reference_form &form = {});
 
 #endif

@@ -8,6 +8,7 @@
 #include "core/problems.h"
 #include "core/streams.h"
 #include "format/declaration.h"
+#include "format/memory_file.h"
 
 static const char usage[] = "usage: bytepack-listing [OPTION]... [--] INPUT OUTPUT\n";
 
@@ -40,6 +41,11 @@ static const char help[] =
 	"                  words, HEX radixes)\n"
 	"  --coe           a Xilinx coefficient file (radix 16, the words one a line\n"
 	"                  with commas, the last ended by ';')\n"
+	"  --ihex          Intel HEX of a 16-bit memory: data records of up to 16\n"
+	"                  words, addresses counting words, each word's high byte\n"
+	"                  first, extended linear address records past 0xffff\n"
+	"  --vhdl NAME     a VHDL package NAME_pkg, the words as its constant NAME,\n"
+	"                  an array of std_logic_vector(15 downto 0) from index 0\n"
 	"  --depth WORDS   the table holds WORDS words: the input's, then zero words\n"
 	"                  (a MIF's in one row); an input of more is refused\n"
 	"  -h, --help      print this help and exit\n"
@@ -78,7 +84,7 @@ constexpr bool among(const char *const (&list)[N], const char *name)
 }
 static_assert(among(rules::FLAG_OPTIONS, "--big-endian") && among(rules::FLAG_OPTIONS, "--lf") &&
 		      among(rules::FLAG_OPTIONS, "--even") && among(rules::VALUE_OPTIONS, "--depth") &&
-		      among(rules::VALUE_OPTIONS, "--declare"),
+		      among(rules::VALUE_OPTIONS, "--declare") && among(rules::VALUE_OPTIONS, "--vhdl"),
 	      "the options read here are cmake/bytepack-rules.cmake's");
 
 // A number of words, in decimal or, after "0x", in hexadecimal, from 1
@@ -108,6 +114,10 @@ static std::string value_fault(const std::string &option, const std::string &val
 	}
 	if (option == "--depth")
 		return depth_of(value) ? "" : std::string(rules::DEPTH_RANGE) + " " + std::to_string(DEPTH_MAX);
+	if (option == "--vhdl") {
+		const char *fault = vhdl_name_fault(value);
+		return fault ? fault : "";
+	}
 	return value.empty() ? rules::EMPTY_VALUE : "";
 }
 
@@ -205,6 +215,8 @@ static table table_of(const given_options &given)
 		t.depth = depth_of(given.at("--depth"));
 	if (given.count("--declare"))
 		t.declaration = given.at("--declare");
+	if (given.count("--vhdl"))
+		t.name = given.at("--vhdl");
 	return t;
 }
 

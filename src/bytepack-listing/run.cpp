@@ -56,6 +56,9 @@ static std::string refusal_text(const table &t, const listing_report &listed)
 		return "its length is odd (" + std::to_string(listed.bytes) + (listed.bytes == 1 ? " byte)" : " bytes)");
 	case REFUSAL_OVER_DEPTH:
 		return "its " + words_text(listed.words) + " are more than --depth's " + std::to_string(t.depth);
+	case REFUSAL_PAST_ADDRESSES:
+		return "a memory of " + words_text(t.depth ? t.depth : listed.words) + " is more than " +
+		       form_option(t.form) + " can hold (" + words_text(FRAMES[t.form].most_words) + " at most)";
 	case REFUSAL_EMPTY:
 		return "it is empty, and a memory file holds at least one word: give --depth";
 	case REFUSAL_NONE:

@@ -86,6 +86,13 @@ struct line_shape {
 		return i < n ? after[i] : line_end(form)[i - n];
 	}
 
+	// The hexadecimal digit of `value` (0-15), in the kind's case.
+	static constexpr char hex_digit(int value)
+	{
+		const char ten = WORD_SHAPES[form.kind].upper ? 'A' : 'a';
+		return static_cast<char>(value < 10 ? '0' + value : ten + value - 10);
+	}
+
 	// Which byte of the pair a digit (0-3, most significant first) shows:
 	// the high half's byte first.
 	static constexpr int byte_of_digit(int digit)

@@ -46,6 +46,11 @@ static_assert(last_marks_end_words(), "a last mark takes the place of a word's o
 static_assert(1 + 16 + 3 + ROW_WORDS * line_size({WORD_MIF, false, false}) + 2 <= ROW_WORDS * LINE_SIZE,
 	      "a MIF's row fits the writer's block");
 
+// An Intel HEX record of 16 words, with the address record that may
+// stand before it, within LINE_SIZE bytes a word.
+static_assert(IHEX_ADDRESS_RECORD + listing_size(ROW_WORDS, {WORD_IHEX, false, false}) <= ROW_WORDS * LINE_SIZE,
+	      "an Intel HEX record fits the writer's block");
+
 const char *form_option(table_form form)
 {
 	return *FRAMES[form].with ? FRAMES[form].with : FRAMES[form].option;
@@ -83,6 +88,8 @@ table_refusal refusal_of(const table &t, unsigned long long bytes)
 		return REFUSAL_ODD;
 	if (t.depth && words > t.depth)
 		return REFUSAL_OVER_DEPTH;
+	if (FRAMES[t.form].most_words && (t.depth ? t.depth : words) > FRAMES[t.form].most_words)
+		return REFUSAL_PAST_ADDRESSES;
 	if (FRAMES[t.form].holds_a_word && !t.depth && words == 0)
 		return REFUSAL_EMPTY;
 	return REFUSAL_NONE;
@@ -100,8 +107,11 @@ std::string frame_head(const table &t, unsigned long long words)
 		return mif_head(words, line);
 	case TABLE_COE:
 		return coe_head(line);
+	case TABLE_VHDL:
+		return vhdl_head(t.name, words, line);
 	case TABLE_LISTING:
 	case TABLE_BARE:
+	case TABLE_IHEX:
 	case TABLE_FORMS:
 		break;
 	}
@@ -111,13 +121,28 @@ std::string frame_head(const table &t, unsigned long long words)
 char *frame_rows(const table &t, unsigned long long words, const unsigned char *src, std::size_t n,
 		 unsigned long long first, char *dst)
 {
-	if (FRAMES[t.form].addressed)
+	switch (t.form) {
+	case TABLE_MIF:
 		return format_mif_rows(src, n, first, mif_address_digits(words), dst, line_of(t));
+	case TABLE_IHEX:
+		return format_ihex_records(src, n, first, dst, line_of(t));
+	case TABLE_VHDL:
+		return format_vhdl_rows(src, n, first, words, dst, line_of(t));
+	case TABLE_LISTING:
+	case TABLE_BARE:
+	case TABLE_DECLARATION:
+	case TABLE_STRING:
+	case TABLE_COE:
+	case TABLE_FORMS:
+		break;
+	}
 	return format_words(src, n, dst, line_of(t));
 }
 
 // A declaration of no words holds one zero word, since an array of no
-// elements is not C; a MIF names the words past the input's in one row.
+// elements is not C; a MIF names the words past the input's in one row;
+// Intel HEX ends with its end-of-file record, a VHDL package with the
+// constant's close.
 std::string frame_tail(const table &t, unsigned long long words, unsigned long long listed)
 {
 	const line_form line = line_of(t);
@@ -135,6 +160,10 @@ std::string frame_tail(const table &t, unsigned long long words, unsigned long l
 		return string_declaration_tail(no_words, line);
 	case TABLE_MIF:
 		return mif_tail(listed < words ? listed : words, words, mif_address_digits(words), line);
+	case TABLE_IHEX:
+		return ihex_tail(line);
+	case TABLE_VHDL:
+		return vhdl_tail(t.name, line);
 	case TABLE_LISTING:
 	case TABLE_BARE:
 	case TABLE_COE:

@@ -18,6 +18,8 @@ enum table_form {
 	TABLE_STRING,      // --declare --string: its words one string literal
 	TABLE_MIF,         // --mif: an Intel Memory Initialization File
 	TABLE_COE,         // --coe: a Xilinx coefficient file
+	TABLE_IHEX,        // --ihex: Intel HEX of a 16-bit memory, its addresses counting words
+	TABLE_VHDL,        // --vhdl NAME: a VHDL package of the constant NAME, the words
 	TABLE_FORMS
 };
 
@@ -47,16 +49,20 @@ struct frame {
 	depth_fill fill;
 	bool holds_a_word; // an empty table is refused (a memory of none)
 	char last_mark;    // the last word's last character, where it is not the others' (0: the same)
+	unsigned long long most_words; // the most its addresses or indexes reach (0: any number)
 };
 
 constexpr frame FRAMES[TABLE_FORMS] = {
-	{"", "", WORD_LISTING, COUNT_NONE, "", false, FILL_WORDS, false, 0},
-	{"--bare", "", WORD_BARE, COUNT_NONE, "", false, FILL_WORDS, false, 0},
-	{"--declare", "", WORD_LISTING, COUNT_NONE, "", false, FILL_WORDS, false, 0},
+	{"", "", WORD_LISTING, COUNT_NONE, "", false, FILL_WORDS, false, 0, 0},
+	{"--bare", "", WORD_BARE, COUNT_NONE, "", false, FILL_WORDS, false, 0, 0},
+	{"--declare", "", WORD_LISTING, COUNT_NONE, "", false, FILL_WORDS, false, 0, 0},
 	{"--declare", "--string", WORD_STRING, COUNT_OPEN_BOUND, "a regular file, a bound in the declaration, or --depth",
-	 false, FILL_WORDS, false, 0},
-	{"--mif", "", WORD_MIF, COUNT_WORDS, "a regular file, or --depth", true, FILL_RANGE, true, 0},
-	{"--coe", "", WORD_COE, COUNT_NONE, "", false, FILL_WORDS, true, ';'},
+	 false, FILL_WORDS, false, 0, 0},
+	{"--mif", "", WORD_MIF, COUNT_WORDS, "a regular file, or --depth", true, FILL_RANGE, true, 0, 0},
+	{"--coe", "", WORD_COE, COUNT_NONE, "", false, FILL_WORDS, true, ';', 0},
+	// 32 bits of address, each a word; VHDL's integers reach 2^31 - 1.
+	{"--ihex", "", WORD_IHEX, COUNT_NONE, "", true, FILL_WORDS, true, 0, 1ull << 32},
+	{"--vhdl", "", WORD_VHDL, COUNT_WORDS, "a regular file, or --depth", false, FILL_WORDS, true, 0, 1ull << 31},
 };
 
 // A table as the options ask for it: its form; each word's byte order and
@@ -94,11 +100,14 @@ unsigned long long told_words(const table &t, unsigned long long bytes);
 
 // Why the words of an input of `bytes` bytes make no such table, where
 // they do not: its length is odd (and refused), its words are more than
-// the depth, or it has none for a memory that must hold one.
+// the depth, the memory (the depth, or the input's words) is more than
+// the form's addresses reach, or it has none for a memory that must hold
+// one.
 enum table_refusal {
 	REFUSAL_NONE,
 	REFUSAL_ODD,
 	REFUSAL_OVER_DEPTH,
+	REFUSAL_PAST_ADDRESSES,
 	REFUSAL_EMPTY
 };
 table_refusal refusal_of(const table &t, unsigned long long bytes);

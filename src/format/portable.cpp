@@ -7,17 +7,16 @@
 #include <cstring>
 #include <utility>
 
-// Two lowercase hex digits for every byte value, the first in the low half.
-static constexpr std::array<std::uint16_t, 256> make_hex_pairs()
+// Two hex digits for every byte value, the first in the low half,
+// lowercase or in capitals.
+static constexpr std::array<std::uint16_t, 256> make_hex_pairs(bool upper)
 {
-	const char digits[] = "0123456789abcdef";
+	const char *digits = upper ? "0123456789ABCDEF" : "0123456789abcdef";
 	std::array<std::uint16_t, 256> t{};
 	for (int b = 0; b < 256; ++b)
 		t[b] = static_cast<std::uint16_t>(digits[b >> 4] | digits[b & 15] << 8);
 	return t;
 }
-
-static constexpr std::array<std::uint16_t, 256> hex_pairs = make_hex_pairs();
 
 // A word's four digits as one value, first digit lowest: the digit pair
 // of its high byte, then, shifted already, that of its low byte.
@@ -25,8 +24,9 @@ struct digit_tables {
 	std::uint32_t high[256], low[256];
 };
 
-static constexpr digit_tables make_digit_tables()
+static constexpr digit_tables make_digit_tables(bool upper)
 {
+	const std::array<std::uint16_t, 256> hex_pairs = make_hex_pairs(upper);
 	digit_tables t{};
 	for (int b = 0; b < 256; ++b) {
 		t.high[b] = hex_pairs[b];
@@ -35,13 +35,15 @@ static constexpr digit_tables make_digit_tables()
 	return t;
 }
 
-static constexpr digit_tables digits = make_digit_tables();
+template <bool Upper>
+static constexpr digit_tables digits = make_digit_tables(Upper);
 
 template <int Form>
 static std::uint32_t word_digits(const unsigned char *pair)
 {
 	using shape = line_shape<Form>;
-	return digits.high[pair[shape::byte_of_digit(0)]] | digits.low[pair[shape::byte_of_digit(2)]];
+	const digit_tables &t = digits<WORD_SHAPES[shape::form.kind].upper>;
+	return t.high[pair[shape::byte_of_digit(0)]] | t.low[pair[shape::byte_of_digit(2)]];
 }
 
 // Eight bytes, the value's lowest first, whatever the CPU's byte order.

@@ -1,6 +1,6 @@
 // The formatters as the writer uses them: byte pairs into the lines of a
 // kind of word, "0xhhhh," and CR LF by default, the lines of a string
-// literal, or the words of a memory file's rows. Each kind is one row of
+// literal, or the words of a memory file's rows and records. Each kind is one row of
 // WORD_SHAPES, from which every length and every fixed character of its
 // lines is derived; the formatters one by one are in formatters.h.
 #ifndef BYTEPACK_FORMAT_WORD_FORMAT_H
@@ -16,6 +16,8 @@ enum word_kind {
 	WORD_STRING,  // "\xhhhh" in a line of a string literal
 	WORD_COE,     // "hhhh," and the line end: a coefficient file's
 	WORD_MIF,     // "hhhh " in a MIF row, the row's own framing apart
+	WORD_IHEX,    // "HHHH" in an Intel HEX data record of 16 words
+	WORD_VHDL,    // x"hhhh", 16 a line of a VHDL aggregate
 	WORD_KINDS
 };
 
@@ -26,24 +28,32 @@ struct line_form {
 	bool lf = false;         // LF alone ends a line, not CR LF
 };
 
-// A kind of word as text: what stands before its four lowercase digits
-// and after them, and whether the line end follows. Where `row_before` is
-// not empty, the words stand ROW_WORDS a line, framed by it before them
-// and by `row_after` and the line end after them, a last line of fewer
-// too: the formatters write that framing themselves.
+// A kind of word as text: what stands before its four digits and after
+// them, and whether the line end follows. Where `row_before` is not
+// empty, the words stand ROW_WORDS a line, framed by it before them and
+// by `row_after` and the line end after them, a last line of fewer too:
+// the formatters write that framing themselves. The digits are lowercase
+// but where `upper` asks for A to F in capitals.
 struct word_shape {
 	const char *name; // as the tests and benchmarks call it
 	const char *before, *after;
 	bool ends_line;
 	const char *row_before, *row_after;
+	bool upper;
 };
 
+// An Intel HEX line is a whole data record of 16 words, its count 0x20
+// bytes, its address 0000 and its checksum 00 until the records' own
+// writer (memory_file.h) puts in each line's address, checksum and, in a
+// last record of fewer words, their count.
 constexpr word_shape WORD_SHAPES[WORD_KINDS] = {
-	{"listing", "0x", ",", true, "", ""},
-	{"bare", "", "", true, "", ""},
-	{"string", "\\x", "", false, "u\"", "\""},
-	{"coe", "", ",", true, "", ""},
-	{"mif", "", " ", false, "", ""},
+	{"listing", "0x", ",", true, "", "", false},
+	{"bare", "", "", true, "", "", false},
+	{"string", "\\x", "", false, "u\"", "\"", false},
+	{"coe", "", ",", true, "", "", false},
+	{"mif", "", " ", false, "", "", false},
+	{"ihex", "", "", false, ":20000000", "00", true},
+	{"vhdl", "x\"", "\",", false, "\t\t", "", false},
 };
 
 // The words of one framed line (the string form's): one group of the
