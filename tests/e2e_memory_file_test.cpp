@@ -819,9 +819,8 @@ TEST_F(E2eMemoryFileTest, AFailedReadOrARefusalLeavesNoTableThatLooksFinished)
 	EXPECT_EQ(unpaired.status, 1);
 	EXPECT_EQ(unpaired.out, head + reference_listing(data.substr(0, 32), coe));
 
-	// The same in Intel HEX and a VHDL package, which a pipe's end refuses
-	// too for a memory past what the form can hold: the records or the
-	// rows of the words before, no end-of-file record, no close.
+	// The same in Intel HEX and a VHDL package: the records or the rows of
+	// the words before, no end-of-file record, no close.
 	struct pipe_end_case {
 		std::vector<std::string> args;
 		const char *form;
@@ -835,7 +834,9 @@ TEST_F(E2eMemoryFileTest, AFailedReadOrARefusalLeavesNoTableThatLooksFinished)
 		{{"--even", "--vhdl", "rom", "--depth", "20"}, "--vhdl", 33, 16, odd_end},
 		{{"--ihex", "--depth", "16"}, "--ihex", 34, 16, over_end},
 		{{"--vhdl", "rom", "--depth", "16"}, "--vhdl", 34, 16, over_end},
-		{{"--ihex", "--depth", "0x100000001"}, "--ihex", 34, 17,
+		// A depth past the form's addresses is refused before anything,
+		// whatever the input.
+		{{"--ihex", "--depth", "0x100000001"}, "--ihex", 34, 0,
 		 "a memory of 4294967297 words is more than --ihex can hold (4294967296 words at most)"},
 	};
 	for (const pipe_end_case &c : ends) {

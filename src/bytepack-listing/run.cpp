@@ -73,11 +73,16 @@ static std::string refusal_text(const table &t, const listing_report &listed)
 // for a form whose head needs one; "" where it can, so far.
 static std::string known_refusal(const input_file &in, const table &t)
 {
-	if (in.length < 0)
+	listing_report told;
+	if (in.length < 0) {
+		// A depth past the form's addresses, whatever the input.
+		told.refused = refusal_of(t, 0);
+		if (told.refused == REFUSAL_PAST_ADDRESSES)
+			return refusal_text(t, told);
 		return needs_length(t) ? std::string(form_option(t.form)) + " needs its length before its words: " +
 						 FRAMES[t.form].length_from
 				       : "";
-	listing_report told;
+	}
 	told.bytes = static_cast<unsigned long long>(in.length);
 	told.words = words_of_bytes(told.bytes);
 	told.refused = refusal_of(t, told.bytes);
@@ -93,6 +98,8 @@ static std::string held_words(const table &t, const listing_report &listed)
 		return "the words of every byte read";
 	if (listed.refused == REFUSAL_ODD)
 		return "the words before its last byte";
+	if (listed.refused == REFUSAL_PAST_ADDRESSES)
+		return "the first " + words_text(FRAMES[t.form].most_words);
 	return listed.refused == REFUSAL_OVER_DEPTH ? "the first " + words_text(t.depth) : "";
 }
 

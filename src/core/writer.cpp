@@ -96,6 +96,9 @@ listing_report write_listing(std::FILE *in, std::FILE *out, const table &t, long
 	const bool counted = needs_length(t);
 	const unsigned long long told_bytes = told > 0 ? static_cast<unsigned long long>(told) : 0;
 	const unsigned long long words = told_words(t, told_bytes);
+	// The words that may be listed: the depth's, or as many as the form's
+	// addresses reach; past them the input is only counted.
+	const unsigned long long most = t.depth ? t.depth : FRAMES[t.form].most_words;
 	if (!put_text(out, frame_head(t, words), r))
 		return r;
 	words_out w;
@@ -117,8 +120,8 @@ listing_report write_listing(std::FILE *in, std::FILE *out, const table &t, long
 			++n;
 		}
 		r.words += n;
-		if (t.depth && w.listed + n > t.depth) {
-			n = static_cast<std::size_t>(t.depth - w.listed);
+		if (most && w.listed + n > most) {
+			n = static_cast<std::size_t>(most - w.listed);
 			ended = true;
 		}
 		if (!ended) {
