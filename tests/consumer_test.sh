@@ -91,7 +91,11 @@ build() {
 
 # True when the last command's output says TEXT, however CMake wrapped it.
 log_says() {
-	tr -s ' \n' '  ' < "$log" | grep -qF -- "$(printf '%s' "$1" | tr -s ' \n' '  ')"
+	# Read whole first: grep -q leaving early would end tr by SIGPIPE, which
+	# pipefail takes for a failure.
+	local said
+	said=$(tr -s ' \n' '  ' < "$log")
+	grep -qF -- "$(printf '%s' "$1" | tr -s ' \n' '  ')" <<< "$said"
 }
 
 # Identity and modification time: a listing made again is a new file.

@@ -229,8 +229,10 @@ refused)
 		would_write "$decl" "$form"
 		case $harm in
 		defines)
-			gcc -std=c11 -E -dM table.h 2> log | grep -q '^#define t_words 3' ||
-				fail "$decl: no preprocessor line after all"
+			# Whole, then read: grep -q leaving early would end gcc by SIGPIPE,
+			# which pipefail takes for a failure.
+			gcc -std=c11 -E -dM table.h > defines.txt 2> log || fail "gcc -E: $decl"
+			grep -q '^#define t_words 3' defines.txt || fail "$decl: no preprocessor line after all"
 			;;
 		runs)
 			compiler=gcc source=main.c
