@@ -39,16 +39,28 @@ static_assert(strides_are_listing_sizes(std::make_integer_sequence<int, FORMS>()
 
 // Writes a framed form's framing around a group at `dst`; nothing in the
 // other forms.
+// Each character a constant of its own, as an immediate in its store:
+// read from the shapes' table in a loop, Clang stores it otherwise.
+template <int Form, int... I>
+inline void put_prefix(char *dst, std::integer_sequence<int, I...>)
+{
+	((dst[I] = std::integral_constant<char, line_shape<Form>::prefix_at(I)>::value), ...);
+}
+
+template <int Form, int... I>
+inline void put_suffix(char *dst, std::integer_sequence<int, I...>)
+{
+	((dst[I] = std::integral_constant<char, line_shape<Form>::suffix_at(I)>::value), ...);
+}
+
 template <int Form>
 inline void frame_group(char *dst)
 {
 	using shape = line_shape<Form>;
 	if constexpr (shape::row_prefix > 0) {
-		for (int i = 0; i < shape::row_prefix; ++i)
-			dst[i] = shape::prefix_at(i);
-		char *end = dst + shape::row_prefix + GROUP_BYTES<Form>;
-		for (int i = 0; i < shape::row_suffix; ++i)
-			end[i] = shape::suffix_at(i);
+		put_prefix<Form>(dst, std::make_integer_sequence<int, shape::row_prefix>());
+		put_suffix<Form>(dst + shape::row_prefix + GROUP_BYTES<Form>,
+				 std::make_integer_sequence<int, shape::row_suffix>());
 	}
 }
 
