@@ -112,22 +112,27 @@ std::string asm_source(const asm_table &t, line_form form)
 	s << "#if 0";
 	s << "\t.error " + said + "this source must be preprocessed: assemble it as a .S file, with cc -c\"";
 	s << "#endif";
-	s << "#define BYTEPACK_PREFIX_OF(prefix) BYTEPACK_PREFIX_IS(prefix)";
-	s << "#define BYTEPACK_PREFIX_IS(prefix) BYTEPACK_PREFIX_##prefix";
-	s << "#define BYTEPACK_PREFIX_ 1";
-	s << "#define BYTEPACK_PREFIX__ 2";
-	s << "#if !defined(__BYTE_ORDER__) || !defined(__ORDER_LITTLE_ENDIAN__) || !defined(__ORDER_BIG_ENDIAN__)";
-	s << "#error " + said + "the compiler tells no byte order of its target (__BYTE_ORDER__, as GCC and Clang do)," +
-		     " and no word can be laid out without it\"";
+	// The symbol's prefix, none or "_", told apart by what pastes onto the
+	// first token of the prefix and a 0 after it: BYTEPACK_PREFIX_0 where
+	// there is none, BYTEPACK_PREFIX__ (then the 0) where it is "_". No
+	// macro argument is empty, which a pedantic preprocessor would warn of.
+	s << "#define BYTEPACK_PREFIX_OF(prefixed) BYTEPACK_PREFIX_IS(prefixed)";
+	s << "#define BYTEPACK_PREFIX_IS(prefixed) BYTEPACK_PREFIX_##prefixed";
+	s << "#define BYTEPACK_PREFIX_0 1";
+	s << "#define BYTEPACK_PREFIX__ 2 +";
+	s << "#if !defined(__BYTE_ORDER__) || !defined(__ORDER_LITTLE_ENDIAN__) || !defined(__ORDER_BIG_ENDIAN__) || \\";
+	s << "    !defined(__USER_LABEL_PREFIX__)";
+	s << "#error " + said + "the compiler tells no byte order of its target, or no prefix of its symbols" +
+		     " (__BYTE_ORDER__, __USER_LABEL_PREFIX__, as GCC and Clang do), and no word can be laid out" +
+		     " without them\"";
 	s << "#elif __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__ && __BYTE_ORDER__ != __ORDER_BIG_ENDIAN__";
 	s << "#error " + said + "the target lays a word out neither low byte first nor high byte first\"";
-	s << "#elif BYTEPACK_PREFIX_OF(__USER_LABEL_PREFIX__) == 1";
+	s << "#elif BYTEPACK_PREFIX_OF(__USER_LABEL_PREFIX__ 0) == 1";
 	s << "#define BYTEPACK_SYMBOL \"" + t.name + "\"";
-	s << "#elif BYTEPACK_PREFIX_OF(__USER_LABEL_PREFIX__) == 2";
+	s << "#elif BYTEPACK_PREFIX_OF(__USER_LABEL_PREFIX__ 0) == 2";
 	s << "#define BYTEPACK_SYMBOL \"_" + t.name + "\"";
 	s << "#else";
-	s << "#error " + said + "the compiler tells no prefix of its target's symbols (__USER_LABEL_PREFIX__)," +
-		     " or one other than none or _\"";
+	s << "#error " + said + "the target's symbols take a prefix other than none or _ (__USER_LABEL_PREFIX__)\"";
 	s << "#endif";
 	s << "#if defined(__ELF__)";
 	s << "\t.section \".rodata." + t.name + "\", \"a\"";
