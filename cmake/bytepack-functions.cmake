@@ -626,18 +626,19 @@ function(bytepack_add_listing target input output)
     # include path of what assembles it, whichever folder the generator
     # assembles from.
     set(named "${input}")
-    set(runs_in "${CMAKE_CURRENT_BINARY_DIR}")
+    set(runs_in "")
     if("ASM" IN_LIST given)
       get_filename_component(input_folder "${input}" DIRECTORY)
       get_filename_component(input_name "${input}" NAME)
       file(REAL_PATH "${input_folder}" input_folder)
-      file(REAL_PATH "${output_folder}" runs_in)
-      file(RELATIVE_PATH named "${runs_in}" "${input_folder}/${input_name}")
+      file(REAL_PATH "${output_folder}" source_folder)
+      file(RELATIVE_PATH named "${source_folder}" "${input_folder}/${input_name}")
+      set(runs_in WORKING_DIRECTORY "${source_folder}")
     endif()
     add_custom_command(OUTPUT ${outputs}
       COMMAND bytepack::listing ${options} -- "${named}" "${output}"
       DEPENDS "${input}" "$<TARGET_FILE:bytepack::listing>"
-      WORKING_DIRECTORY "${runs_in}"
+      ${runs_in}
       COMMENT "Listing ${input} as 16-bit words"
       VERBATIM)
     if(NOT TARGET "${listing_target}")
