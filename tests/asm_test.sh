@@ -26,6 +26,11 @@
 # '$' and a byte past ASCII, named as given and taken from the folder the
 # program ran in or through -I; the swapped words found beside the source
 # from any folder.
+# CASE make, ninja: the README's Make rules, and the same build for Ninja,
+# each with a compiler's list of what each object was made from (-MD):
+# the input changed with its length kept, which no such list names (an
+# .incbin is in none), is made and assembled again, and a build with
+# nothing changed does nothing.
 # Exit status 77: skipped.
 set -euo pipefail
 listing=$1
@@ -365,6 +370,70 @@ paths)
 		# The section may be padded past the table to its alignment.
 		s390x-linux-gnu-objcopy -O binary --only-section=.rodata.table table.o data.bin
 		cmp -s <(head -c "$(stat -c %s big.bin)" data.bin) big.bin || fail "the big-endian table holds other bytes"
+	fi
+	;;
+
+make | ninja)
+	command -v $case > /dev/null || skip "needs $case"
+	command -v cc > /dev/null || skip "needs cc"
+	cp odd.bin table.bin
+	if [ $case = make ]; then
+		# As the README has them, and the consumer's three files (">" for
+		# a recipe's tab, which the here-document would take).
+		sed 's/^>/\t/' > Makefile <<-'EOF'
+			consumer: main.c words.c bound.c tables/table.o
+			>$(CC) -Itables -o $@ main.c words.c bound.c tables/table.o
+
+			tables/%.S tables/%.h: %.bin
+			>@mkdir -p $(@D)
+			>$(LISTING) --asm $* --header tables/$*.h -- $< tables/$*.S
+
+			tables/%.o: tables/%.S
+			>$(CC) -MD -c -o $@ $<
+
+			-include tables/table.d
+			.SECONDARY:
+		EOF
+		run_build() { make LISTING="$listing" > log 2>&1; }
+	else
+		cat > build.ninja <<-EOF
+			rule listing
+			  command = $listing --asm table --header tables/table.h -- \$in tables/table.S
+			rule assemble
+			  command = cc -MD -MF \$out.d -c -o \$out \$in
+			  depfile = \$out.d
+			  deps = gcc
+			rule compile
+			  command = cc -Itables -MD -MF \$out.d -c -o \$out \$in
+			  depfile = \$out.d
+			  deps = gcc
+			rule link
+			  command = cc -o \$out \$in
+			build tables/table.S tables/table.S.swapped tables/table.h: listing table.bin
+			build tables/table.o: assemble tables/table.S
+			build main.o: compile main.c || tables/table.h
+			build words.o: compile words.c || tables/table.h
+			build bound.o: compile bound.c || tables/table.h
+			build consumer: link main.o words.o bound.o tables/table.o
+		EOF
+		run_build() { ninja > log 2>&1; }
+	fi
+	run_build || fail "the first $case build"
+	./consumer > out.txt
+	cmp -s out.txt <(expected table.bin) || fail "the first $case build's consumer printed other words"
+	# What the compiler says the object was made from: the source alone.
+	deps=$([ $case = make ] && cat tables/table.d || ninja -t deps tables/table.o)
+	[[ $deps != *table.bin* ]] || fail "the object's list names the input: $deps"
+	head -c 4097 /dev/urandom > table.bin
+	until [[ table.bin -nt tables/table.S ]]; do touch table.bin; done
+	run_build || fail "the $case build after the input changed"
+	./consumer > out.txt
+	cmp -s out.txt <(expected table.bin) || fail "$case: the consumer did not take the input's new words"
+	run_build || fail "the $case build with nothing changed"
+	if [ $case = make ]; then
+		grep -q "is up to date" log || fail "a make with nothing changed did more: $(cat log)"
+	else
+		grep -q "no work to do" log || fail "a ninja with nothing changed did more: $(cat log)"
 	fi
 	;;
 
