@@ -437,8 +437,9 @@ function(_bytepack_target_fault out target)
 endfunction()
 
 # bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF]
-#                      [BARE | DECLARE <decl> [STRING] | MIF | COE]
-#                      [DEPTH <words>])
+#                      [BARE | DECLARE <decl> [STRING] | MIF | COE | IHEX
+#                       | VHDL <name> | ASM <name>]
+#                      [DEPTH <words>] [HEADER <file>])
 # Makes the listing <output> of the binary file <input> at build time,
 # again whenever the input, the program or the options change. A compiled
 # <target> (an executable, a static, shared, module or object library) is
@@ -451,10 +452,15 @@ endfunction()
 # current binary folder, or either absolute; any length, blanks allowed.
 # The keywords are bytepack-listing's options, by the rules both read
 # (bytepack-rules.cmake): --big-endian, --even, --lf, --bare,
-# --declare <decl>, --string, --mif, --coe and --depth <words>, refused
-# where the program would refuse them, in its order and its words. An
-# <output> made for one target may be given to others with the same
-# <input> and options.
+# --declare <decl>, --string, --mif, --coe, --ihex, --vhdl <name>,
+# --asm <name>, --depth <words> and --header <file>, refused where the
+# program would refuse them, in its order and its words. With ASM,
+# <output> is an assembler source (.S), which a compiled target assembles
+# (the project must enable ASM) and an INTERFACE library gives to its
+# users; the same rule makes <output>.swapped beside it and the header,
+# whose folder joins the include path (<file> is relative to the current
+# binary folder). An <output> made for one target may be given to others
+# with the same <input> and options.
 function(bytepack_add_listing target input output)
   _bytepack_read_rules()
   _bytepack_target_fault(fault "${target}")
