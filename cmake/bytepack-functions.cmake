@@ -303,7 +303,7 @@ endfunction()
 # that no keyword of C or C++ is.
 function(_bytepack_name_fault out name)
   _bytepack_read_rules()
-  if(NOT name MATCHES "^[A-Za-z_][A-Za-z0-9_]*$")
+  if(NOT name MATCHES "${BYTEPACK_NAME_PATTERN}")
     set(${out} "${BYTEPACK_NAME_NOT_IDENTIFIER}" PARENT_SCOPE)
   elseif(name IN_LIST BYTEPACK_NAME_KEYWORDS)
     set(${out} "${BYTEPACK_NAME_KEYWORD}" PARENT_SCOPE)

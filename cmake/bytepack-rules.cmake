@@ -112,10 +112,11 @@ list(APPEND BYTEPACK_VALUE_PLACEHOLDERS NAME FILE)
 list(APPEND BYTEPACK_VALUE_WORDS "a name" "a file name")
 list(APPEND BYTEPACK_FORM_KEYWORDS ASM)
 list(APPEND BYTEPACK_KEYWORD_NEEDS "HEADER:ASM,DECLARE")
-# NAME is a C identifier (a letter or '_', then letters, digits and '_')
-# that no keyword of C or C++ is, since the header's declaration names it
-# in both; each rule with the words that refuse it, in the order they are
-# tried.
+# NAME is a C identifier (a letter or '_', then letters, digits and '_':
+# this pattern, which the program checks by hand) that no keyword of C or
+# C++ is, since the header's declaration names it in both; each rule with
+# the words that refuse it, in the order they are tried.
+set(BYTEPACK_NAME_PATTERN "^[A-Za-z_][A-Za-z0-9_]*$")
 set(BYTEPACK_NAME_NOT_IDENTIFIER "it must be a C identifier: a letter or '_', then letters, digits or '_'")
 set(BYTEPACK_NAME_KEYWORD "it must be no keyword of C or C++")
 set(BYTEPACK_NAME_KEYWORDS
