@@ -43,7 +43,6 @@ struct run_problems {
 	std::string unlisted; // why the input's words make no such table: its length is odd, say
 	std::string written;  // what the output holds all the same, where a way keeps it
 	const struct listing_output *failed = nullptr; // the file a write problem is of
-	const char *failed_what = "output";
 };
 
 static std::string words_text(unsigned long long n)
@@ -116,6 +115,12 @@ struct run_files {
 	listing_output words, source, header;
 };
 
+// What a failure's line calls one of them.
+static const char *what_file(const run_files &f, const listing_output *out)
+{
+	return out == &f.header ? "header" : "output";
+}
+
 // One of them, opened, unless it names a file the run opened already.
 static bool open_file_of_run(listing_output &out, const file_name &name, const input_file &in, bool stdout_closed,
 			     const run_files &f, int &problem)
@@ -145,11 +150,10 @@ static bool open_files_of_run(run_files &f, const file_name &output, const input
 	if (beside && !open_file_of_run(f.source, output, in, stdout_closed, f, p.write))
 		return false;
 	p.failed = &f.header;
-	p.failed_what = "header";
 	if (!t.header.empty() && !open_file_of_run(f.header, header, in, stdout_closed, f, p.write))
 		return false;
+	// Till a file beside them fails, the words' problems are theirs.
 	p.failed = &f.words;
-	p.failed_what = "output";
 	return true;
 }
 
@@ -158,7 +162,7 @@ static bool open_files_of_run(run_files &f, const file_name &output, const input
 static bool put_whole(listing_output &out, const std::string &text, int &problem)
 {
 	errno = 0;
-	if (!out.stream || std::fwrite(text.data(), 1, text.size(), out.stream) == text.size())
+	if (std::fwrite(text.data(), 1, text.size(), out.stream) == text.size())
 		return true;
 	problem = stream_problem();
 	return false;
@@ -180,7 +184,6 @@ static bool commit_files_of_run(run_files &f, const input_file &in, run_problems
 		int problem = 0;
 		if (!commit_listing_output(*out, in, problem)) {
 			p.failed = out;
-			p.failed_what = out == &f.header ? "header" : "output";
 			p.write = problem;
 			return false;
 		}
@@ -197,10 +200,8 @@ static void list_into(input_file &in, run_files &f, const table &t, const file_n
 		if (!emptied && out->way == OUTPUT_IN_PLACE)
 			emptied = out;
 	const listing_report listed = list_input(in, f.words.stream, t, emptied != nullptr);
-	if (listed.input_went) {
+	if (listed.input_went)
 		p.failed = emptied;
-		p.failed_what = emptied == &f.header ? "header" : "output";
-	}
 	// An input lost to the output's emptying has changed, and is said to
 	// be the output alone. It stays open till the commit, which may check
 	// an output against it once more.
@@ -214,12 +215,11 @@ static void list_into(input_file &in, run_files &f, const table &t, const file_n
 	if (p.read || p.write || !p.unlisted.empty())
 		return;
 	p.failed = &f.source;
-	if (!put_whole(f.source, f.source.stream ? frame_source(t, input.bytes, listed.bytes, digest_text(listed.digest)) : "",
-		       p.write))
+	if (f.source.stream &&
+	    !put_whole(f.source, frame_source(t, input.bytes, listed.bytes, digest_text(listed.digest)), p.write))
 		return;
 	p.failed = &f.header;
-	p.failed_what = "header";
-	if (!put_whole(f.header, f.header.stream ? frame_header(t, listed.words) : "", p.write))
+	if (f.header.stream && !put_whole(f.header, frame_header(t, listed.words), p.write))
 		return;
 	commit_files_of_run(f, in, p);
 }
@@ -268,7 +268,7 @@ int list_file(const file_name &input, const file_name &output, closed_streams cl
 	if (p.write) {
 		const listing_output &failed = p.failed ? *p.failed : f.words;
 		const file_name failed_name = failed.name.bytes ? failed.name : words;
-		report(errors, "write", p.failed_what, "write standard output", failed_name, p.write,
+		report(errors, "write", what_file(f, &failed), "write standard output", failed_name, p.write,
 		       failed.kept_at.empty() ? "" : "; the whole listing is kept at " + quoted(failed.kept_at));
 	}
 	// The listing stands all the same: a line, not a failure.
