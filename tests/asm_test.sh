@@ -285,8 +285,11 @@ sections)
 		$triple-gcc -c table.S -o table.o > log 2>&1 || fail "$triple-gcc: table.S"
 		symbol=table
 		[ $triple = i686-w64-mingw32 ] && symbol=_table
-		$triple-nm table.o | grep -qx "0* R $symbol" || fail "$triple: no read-only symbol $symbol: $($triple-nm table.o)"
-		$triple-objdump -h table.o | grep -A1 ' \.rdata ' | grep -q READONLY || fail "$triple: .rdata is writable"
+		# Each tool's whole output first: grep -q would leave a pipe early.
+		symbols=$($triple-nm table.o)
+		grep -qx "0* R $symbol" <<< "$symbols" || fail "$triple: no read-only symbol $symbol: $symbols"
+		sections=$($triple-objdump -h table.o)
+		[[ $(grep -A1 ' \.rdata ' <<< "$sections") == *READONLY* ]] || fail "$triple: .rdata is writable"
 		$triple-objcopy -O binary --only-section=.rdata table.o data.bin
 		cmp -s <(head -c 6 data.bin) <(image little five.bin --big-endian) || fail "$triple: .rdata holds other bytes"
 	done
@@ -295,8 +298,9 @@ sections)
 		make_table odd
 		for target in x86_64-apple-macos10.15 arm64-apple-macos11; do
 			clang --target=$target -c table.S -o table.o > log 2>&1 || fail "clang for $target: table.S"
-			llvm-nm -m table.o | grep -q '(__TEXT,__const) external _table$' ||
-				fail "$target: no _table in __TEXT,__const: $(llvm-nm -m table.o)"
+			symbols=$(llvm-nm -m table.o)
+			grep -q '(__TEXT,__const) external _table$' <<< "$symbols" ||
+				fail "$target: no _table in __TEXT,__const: $symbols"
 			read -r size offset < <(llvm-readobj --sections table.o |
 				awk '/Name: __const/ { found = 1 } found && /Size:/ { size = $2 } found && /Offset:/ { print size, $2; exit }')
 			[ $((size)) = 4098 ] || fail "$target: __TEXT,__const is ${size:-none} bytes"
