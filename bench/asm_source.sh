@@ -8,8 +8,8 @@
 # sources against their floor, a three-line .S whose .incbin takes the
 # input, with hyperfine where it is installed.
 #   bench/asm_source.sh [INPUT_MiB [ROUNDS]]
-# Needs a build in build/ (or BUILD=dir), and gcc or clang for the second
-# part. Installs nothing.
+# Needs a build in build/ (or BUILD=dir), and gcc or clang for the
+# assembly's times. Installs nothing.
 set -euo pipefail
 size_mib=${1:-40}
 rounds=${2:-15}
