@@ -298,6 +298,38 @@ function(_bytepack_vhdl_name_fault out name)
   endif()
 endfunction()
 
+# Why <name> cannot name an ASM table, by the program's own rules
+# (bytepack-rules.cmake), in its order; "" when it can: a C identifier
+# that no keyword of C or C++ is.
+function(_bytepack_name_fault out name)
+  _bytepack_read_rules()
+  if(NOT name MATCHES "${BYTEPACK_NAME_PATTERN}")
+    set(${out} "${BYTEPACK_NAME_NOT_IDENTIFIER}" PARENT_SCOPE)
+  elseif(name IN_LIST BYTEPACK_NAME_KEYWORDS)
+    set(${out} "${BYTEPACK_NAME_KEYWORD}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# Why HEADER cannot declare the DECLARE table <declaration> to other
+# files, in the program's words after "with HEADER "; "" when it can: the
+# word static outside its literals, then no name just before an open
+# bound [].
+function(_bytepack_header_fault out declaration)
+  _bytepack_read_rules()
+  # Its literals out of the way: a checked declaration closes each one.
+  string(REGEX REPLACE "\"[^\"]*\"|'[^']*'" " " bare "${declaration}")
+  # Names as GCC and Clang take them, '$' among their characters.
+  if(bare MATCHES "(^|[^A-Za-z0-9_$])static([^A-Za-z0-9_$]|$)")
+    set(${out} "${BYTEPACK_HEADER_STATIC}" PARENT_SCOPE)
+  elseif(NOT bare MATCHES "(^|[^A-Za-z0-9_$])[A-Za-z_$][A-Za-z0-9_$]*[ \t]*\\[[ \t]*\\]")
+    set(${out} "${BYTEPACK_HEADER_BOUND}" PARENT_SCOPE)
+  else()
+    set(${out} "" PARENT_SCOPE)
+  endif()
+endfunction()
+
 # Why the value keyword <keyword> cannot take <value>, in the program's
 # words; "" when it can. A keyword with no rule of its own here takes any
 # value but an empty one, or one that CMake cannot pass whole.
@@ -309,6 +341,10 @@ function(_bytepack_value_fault out keyword value)
     _bytepack_declaration_fault(fault "${value}")
   elseif(keyword STREQUAL "VHDL")
     _bytepack_vhdl_name_fault(fault "${value}")
+  elseif(keyword STREQUAL "ASM")
+    _bytepack_name_fault(fault "${value}")
+  elseif(keyword STREQUAL "HEADER" AND value STREQUAL "-")
+    set(fault "${BYTEPACK_HEADER_NOT_A_FILE}")
   elseif(value STREQUAL "")
     set(fault "${BYTEPACK_EMPTY_VALUE}")
   elseif(value MATCHES ";")
@@ -401,8 +437,9 @@ function(_bytepack_target_fault out target)
 endfunction()
 
 # bytepack_add_listing(<target> <input> <output> [BIG_ENDIAN] [EVEN] [LF]
-#                      [BARE | DECLARE <decl> [STRING] | MIF | COE]
-#                      [DEPTH <words>])
+#                      [BARE | DECLARE <decl> [STRING] | MIF | COE | IHEX
+#                       | VHDL <name> | ASM <name>]
+#                      [DEPTH <words>] [HEADER <file>])
 # Makes the listing <output> of the binary file <input> at build time,
 # again whenever the input, the program or the options change. A compiled
 # <target> (an executable, a static, shared, module or object library) is
@@ -415,10 +452,15 @@ endfunction()
 # current binary folder, or either absolute; any length, blanks allowed.
 # The keywords are bytepack-listing's options, by the rules both read
 # (bytepack-rules.cmake): --big-endian, --even, --lf, --bare,
-# --declare <decl>, --string, --mif, --coe and --depth <words>, refused
-# where the program would refuse them, in its order and its words. An
-# <output> made for one target may be given to others with the same
-# <input> and options.
+# --declare <decl>, --string, --mif, --coe, --ihex, --vhdl <name>,
+# --asm <name>, --depth <words> and --header <file>, refused where the
+# program would refuse them, in its order and its words. With ASM,
+# <output> is an assembler source (.S), which a compiled target assembles
+# (the project must enable ASM) and an INTERFACE library gives to its
+# users; the same rule makes <output>.swapped beside it and the header,
+# whose folder joins the include path (<file> is relative to the current
+# binary folder). An <output> made for one target may be given to others
+# with the same <input> and options.
 function(bytepack_add_listing target input output)
   _bytepack_read_rules()
   _bytepack_target_fault(fault "${target}")
@@ -478,6 +520,16 @@ function(bytepack_add_listing target input output)
     if(fault)
       message(FATAL_ERROR "bytepack_add_listing: ${fault}")
     endif()
+    if("HEADER" IN_LIST given AND "DECLARE" IN_LIST given)
+      _bytepack_header_fault(fault "${value_DECLARE}")
+      if(fault)
+        message(FATAL_ERROR "bytepack_add_listing: DECLARE \"${value_DECLARE}\": with HEADER ${fault}")
+      endif()
+    endif()
+    # The header is named as the output is, from the binary folder.
+    if("HEADER" IN_LIST given)
+      get_filename_component(value_HEADER "${value_HEADER}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+    endif()
     foreach(keyword IN LISTS BYTEPACK_FLAG_KEYWORDS BYTEPACK_VALUE_KEYWORDS)
       if(keyword IN_LIST given)
         string(TOLOWER "--${keyword}" option)
@@ -493,26 +545,39 @@ function(bytepack_add_listing target input output)
   get_filename_component(output "${output}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
   get_filename_component(output_folder "${output}" DIRECTORY)
   get_filename_component(output_name "${output}" NAME)
+  # The files the rule makes beside the output: ASM's swapped words, the
+  # header.
+  set(outputs "${output}")
+  if("ASM" IN_LIST given)
+    list(APPEND outputs "${output}${BYTEPACK_SWAPPED_SUFFIX}")
+  endif()
+  if("HEADER" IN_LIST given)
+    list(APPEND outputs "${value_HEADER}")
+  endif()
   # The same file by another way (a link) bytepack-listing refuses when the
   # build runs; the same path is plain now.
-  if(input STREQUAL output)
-    message(FATAL_ERROR "bytepack_add_listing: ${input} is both the input and the output")
-  endif()
+  foreach(path IN LISTS outputs)
+    if(input STREQUAL path)
+      message(FATAL_ERROR "bytepack_add_listing: ${input} is both the input and the output")
+    endif()
+  endforeach()
   # A ';' would split a path into two of CMake's list, and CMake takes no
   # '#' in a rule's output, whatever the generator; make expands $ and %
   # in a rule's names, which would list another file or none at all: these
   # paths only with Ninja.
-  foreach(path IN ITEMS "${input}" "${output}")
+  foreach(path IN ITEMS "${input}" "${output}" "${value_HEADER}")
     if(path MATCHES ";")
       message(FATAL_ERROR "bytepack_add_listing: CMake cannot take ';' in a path, as in ${path}: rename it")
     endif()
   endforeach()
-  if(output MATCHES "#")
-    message(FATAL_ERROR "bytepack_add_listing: CMake cannot take '#' in an output's path, as in ${output}: "
-      "rename it")
-  endif()
+  foreach(path IN LISTS outputs)
+    if(path MATCHES "#")
+      message(FATAL_ERROR "bytepack_add_listing: CMake cannot take '#' in an output's path, as in ${path}: "
+        "rename it")
+    endif()
+  endforeach()
   if(CMAKE_GENERATOR MATCHES "Makefiles")
-    foreach(path IN ITEMS "${input}" "${output}")
+    foreach(path IN ITEMS "${input}" ${outputs})
       if(path MATCHES "[$%]")
         message(FATAL_ERROR "bytepack_add_listing: the Makefile generators cannot take '$' or '%' "
           "in a path, as in ${path}: rename it, or use the Ninja generator")
@@ -551,14 +616,35 @@ function(bytepack_add_listing target input output)
     # bytepack-listing writes the listing beside the output and renames it
     # onto it once whole: the output is the new listing or the one before,
     # whose age makes the next build try again.
-    # The Makefile generators leave the output's folder to the rule.
-    file(MAKE_DIRECTORY "${output_folder}")
+    # The Makefile generators leave the output's folder to the rule, and
+    # the folders of what it makes beside it.
+    foreach(path IN LISTS outputs)
+      get_filename_component(folder "${path}" DIRECTORY)
+      file(MAKE_DIRECTORY "${folder}")
+    endforeach()
     # A changed option changes the rule: Ninja makes the listing again for
     # its new command, the Makefile generators remove the old listing when
     # the project is configured again.
-    add_custom_command(OUTPUT "${output}"
-      COMMAND bytepack::listing ${options} -- "${input}" "${output}"
+    # An assembler source names its input as the program is given it:
+    # here from the source's own folder, where the program runs, resolved
+    # as the system resolves it (a folder reached through a link), so that
+    # no path of this machine stands in the source; the folder is on the
+    # include path of what assembles it, whichever folder the generator
+    # assembles from.
+    set(named "${input}")
+    set(runs_in "")
+    if("ASM" IN_LIST given)
+      get_filename_component(input_folder "${input}" DIRECTORY)
+      get_filename_component(input_name "${input}" NAME)
+      file(REAL_PATH "${input_folder}" input_folder)
+      file(REAL_PATH "${output_folder}" source_folder)
+      file(RELATIVE_PATH named "${source_folder}" "${input_folder}/${input_name}")
+      set(runs_in WORKING_DIRECTORY "${source_folder}")
+    endif()
+    add_custom_command(OUTPUT ${outputs}
+      COMMAND bytepack::listing ${options} -- "${named}" "${output}"
       DEPENDS "${input}" "$<TARGET_FILE:bytepack::listing>"
+      ${runs_in}
       COMMENT "Listing ${input} as 16-bit words"
       VERBATIM)
     if(NOT TARGET "${listing_target}")
@@ -573,8 +659,12 @@ function(bytepack_add_listing target input output)
     target_sources("${listing_target}" PRIVATE "${output}")
     # What a killed run leaves beside the output goes with the next run
     # into that output, and with clean.
-    _bytepack_pending_name(pending "${output_name}")
-    set_property(DIRECTORY APPEND PROPERTY ADDITIONAL_CLEAN_FILES "${output_folder}/${pending}")
+    foreach(path IN LISTS outputs)
+      get_filename_component(folder "${path}" DIRECTORY)
+      get_filename_component(name "${path}" NAME)
+      _bytepack_pending_name(pending "${name}")
+      set_property(DIRECTORY APPEND PROPERTY ADDITIONAL_CLEAN_FILES "${folder}/${pending}")
+    endforeach()
     set_property(GLOBAL PROPERTY "bytepack_listing_${key}" "${listing_target}" "${input}")
     set_property(GLOBAL PROPERTY "bytepack_listing_${key}_options" "${options}")
   endif()
@@ -588,6 +678,42 @@ function(bytepack_add_listing target input output)
   # the build itself, made by ALL and by its name; what links it waits for
   # the custom target above all the same.
   get_target_property(type "${target}" TYPE)
+  # An assembler source is one of the target's sources, or, for an
+  # INTERFACE library, of each target that links it; a custom target only
+  # makes it. The header's folder joins the output's on the include path.
+  if("ASM" IN_LIST given AND NOT type STREQUAL "UTILITY")
+    get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
+    if(NOT "ASM" IN_LIST languages)
+      message(FATAL_ERROR "bytepack_add_listing: ASM makes an assembler source for ${target}, and this project "
+        "assembles none: enable the assembler of GCC or Clang with project(<name> C ASM), or "
+        "enable_language(ASM), before this call")
+    endif()
+    if(NOT output MATCHES "\\.S$")
+      message(FATAL_ERROR "bytepack_add_listing: ASM's output ${output} must end in .S, which GCC and Clang "
+        "preprocess, as the source needs")
+    endif()
+    set_source_files_properties("${output}" TARGET_DIRECTORY "${target}" PROPERTIES GENERATED TRUE LANGUAGE ASM)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      get_property(sources TARGET "${target}" PROPERTY INTERFACE_SOURCES)
+      if(NOT "$<BUILD_INTERFACE:${output}>" IN_LIST sources)
+        target_sources("${target}" INTERFACE "$<BUILD_INTERFACE:${output}>")
+      endif()
+    else()
+      get_property(sources TARGET "${target}" PROPERTY SOURCES)
+      if(NOT output IN_LIST sources)
+        target_sources("${target}" PRIVATE "${output}")
+      endif()
+    endif()
+  endif()
+  if("HEADER" IN_LIST given AND NOT type STREQUAL "UTILITY")
+    get_filename_component(header_folder "${value_HEADER}" DIRECTORY)
+    if(type STREQUAL "INTERFACE_LIBRARY")
+      string(REPLACE ">" "$<ANGLE-R>" folder "${header_folder}")
+      target_include_directories("${target}" INTERFACE "$<BUILD_INTERFACE:${folder}>")
+    else()
+      target_include_directories("${target}" PRIVATE "${header_folder}")
+    endif()
+  endif()
   if(type STREQUAL "UTILITY")
     return()
   elseif(type STREQUAL "INTERFACE_LIBRARY")

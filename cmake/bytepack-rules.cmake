@@ -101,3 +101,43 @@ set(BYTEPACK_DECLARATION_OPEN_STRING "it must close every string it opens")
 set(BYTEPACK_DECLARATION_OPEN_CHARACTER "it must close every character literal it opens")
 set(BYTEPACK_DECLARATION_TRIGRAPH "it must hold no trigraph (two '?' in a row)")
 set(BYTEPACK_DECLARATION_DIGRAPH "it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')")
+
+# --asm NAME (ASM <name>): the table as an assembler source that GCC and
+# Clang assemble, defining NAME, the table's symbol; --header FILE
+# (HEADER <file>): a C and C++ header that declares the table of --asm or
+# of --declare to other files, with its number of words. The form and
+# both value options join the lists above, in their order.
+list(APPEND BYTEPACK_VALUE_KEYWORDS ASM HEADER)
+list(APPEND BYTEPACK_VALUE_PLACEHOLDERS NAME FILE)
+list(APPEND BYTEPACK_VALUE_WORDS "a name" "a file name")
+list(APPEND BYTEPACK_FORM_KEYWORDS ASM)
+list(APPEND BYTEPACK_KEYWORD_NEEDS "HEADER:ASM,DECLARE")
+# NAME is a C identifier (a letter or '_', then letters, digits and '_':
+# this pattern, which the program checks by hand) that no keyword of C or
+# C++ is, since the header's declaration names it in both; each rule with
+# the words that refuse it, in the order they are tried.
+set(BYTEPACK_NAME_PATTERN "^[A-Za-z_][A-Za-z0-9_]*$")
+set(BYTEPACK_NAME_NOT_IDENTIFIER "it must be a C identifier: a letter or '_', then letters, digits or '_'")
+set(BYTEPACK_NAME_KEYWORD "it must be no keyword of C or C++")
+set(BYTEPACK_NAME_KEYWORDS
+  _Alignas _Alignof _Atomic _BitInt _Bool _Complex _Decimal128 _Decimal32 _Decimal64 _Generic _Imaginary
+  _Noreturn _Static_assert _Thread_local alignas alignof and and_eq asm auto bitand bitor bool break case
+  catch char char16_t char32_t char8_t class co_await co_return co_yield compl concept const const_cast
+  consteval constexpr constinit continue decltype default delete do double dynamic_cast else enum explicit
+  export extern false float for friend goto if inline int long mutable namespace new noexcept not not_eq
+  nullptr operator or or_eq private protected public register reinterpret_cast requires restrict return
+  short signed sizeof static static_assert static_cast struct switch template this thread_local throw true
+  try typedef typeid typename typeof typeof_unqual union unsigned using virtual void volatile wchar_t while
+  xor xor_eq)
+# What --asm writes beside OUTPUT: its words with the bytes of each pair
+# swapped, for the targets whose byte order is not the input's.
+set(BYTEPACK_SWAPPED_SUFFIX ".swapped")
+# The header's number of words: a macro, NAME and this.
+set(BYTEPACK_WORDS_SUFFIX "_WORDS")
+# FILE names a file: not '-', standard output. With --declare, the header
+# repeats DECL with the number of its words for its bound, so DECL must
+# be of external linkage, its bound [] and its name just before it.
+set(BYTEPACK_HEADER_NOT_A_FILE "it must name a file, not standard output")
+# Refused in these words, after "with --header " (with HEADER).
+set(BYTEPACK_HEADER_STATIC "it must not be static, since the header declares it to other files")
+set(BYTEPACK_HEADER_BOUND "its bound must be [] after its name, which the header fills with the number of the words")

@@ -4,8 +4,9 @@
 # project in a fresh folder whose paths are over 120 bytes long and hold
 # blanks, and checks the listings and the programs built from them.
 #   consumer_test.sh BUILD_DIR SOURCE_DIR VERSION CASE [GENERATOR]
-# CASE: listing, options, failure, refusal, targets, cross, version, example,
-# make-example, meson-example, package-source, or source-fetch or
+# CASE: listing, options, failure, refusal, targets, asm, asm-cross, cross,
+# version, example, make-example, meson-example, package-source, or
+# source-fetch or
 # source-subdir (bytepack from its source; GENERATOR: native, aarch64,
 # aarch64-c, debug-make, debug-ninja or install). Exit status 77: skipped.
 set -euo pipefail
@@ -61,6 +62,20 @@ words() {
 check_listing() {
 	[ -f "$2" ] || fail "no listing at $2"
 	cmp -s "$2" <(words "$1" ${3:+big} | sed 's/.*/0x&,\r/') || fail "$2 is not the listing of $1"
+}
+
+# What a program of tests/table_consumer prints for the table of INPUT
+# (big-endian with ORDER big, filled to DEPTH words): the bound, then the
+# words, an odd last byte as if a zero byte followed it.
+table_output() {
+	local size words total
+	size=$(stat -c %s "$1")
+	words=$((size / 2 + size % 2))
+	total=$((${3:-0} > words ? ${3:-0} : words))
+	echo "$total"
+	{ cat "$1"; [ $((size % 2)) = 0 ] || printf '\0'; } | od -An -v -tx2 --endian="${2:-little}" |
+		tr -s ' ' '\n' | sed '/^$/d'
+	for ((i = words; i < total; i++)); do echo 0000; done
 }
 
 # Checks that a built program prints the input's words.
@@ -432,6 +447,17 @@ options)
 		STRING DEPTH 0 WIDE|DEPTH "0": it must be a number of words from 1 to @max@|--string --depth 0 --wide|--depth '0': it must be a number of words from 1 to @max@
 		STRING WIDE DEPTH 0|unknown keyword WIDE; it takes|--string --wide --depth 0|unknown option '--wide'
 		DECLARE [==[t[] // x]==] DEPTH 0|DECLARE "t[] // x": it must hold no comment ('//' or '/*')|--declare 't[] // x' --depth 0|--declare 't[] // x': it must hold no comment ('//' or '/*')
+		ASM 2x|ASM "2x": it must be a C identifier: a letter or '_', then letters, digits or '_'|--asm 2x|--asm '2x': it must be a C identifier: a letter or '_', then letters, digits or '_'
+		ASM "${UNSET_NAME}"|ASM "": it must be a C identifier: a letter or '_', then letters, digits or '_'|--asm ''|--asm '': it must be a C identifier: a letter or '_', then letters, digits or '_'
+		ASM class|ASM "class": it must be no keyword of C or C++|--asm class|--asm 'class': it must be no keyword of C or C++
+		ASM t BARE|BARE and ASM cannot be given together|--asm t --bare|--bare and --asm cannot be given together
+		ASM t VHDL t|VHDL and ASM cannot be given together|--asm t --vhdl t|--vhdl and --asm cannot be given together
+		HEADER t.h|HEADER needs ASM <name> or DECLARE <decl>|--header t.h|option '--header' needs --asm NAME or --declare DECL
+		ASM t HEADER -|HEADER "-": it must name a file, not standard output|--asm t --header -|--header '-': it must name a file, not standard output
+		ASM t HEADER|HEADER needs a file name|--asm t --header|option '--header' needs a file name
+		DECLARE "static const uint16_t t[]" HEADER t.h|DECLARE "static const uint16_t t[]": with HEADER it must not be static, since the header declares it to other files|--declare 'static const uint16_t t[]' --header t.h|--declare 'static const uint16_t t[]': with --header it must not be static, since the header declares it to other files
+		HEADER t.h DECLARE "const uint16_t t[64]"|DECLARE "const uint16_t t[64]": with HEADER its bound must be [] after its name, which the header fills with the number of the words|--header t.h --declare 'const uint16_t t[64]'|--declare 'const uint16_t t[64]': with --header its bound must be [] after its name, which the header fills with the number of the words
+		HEADER t.h DECLARE "const uint16_t (t)[]"|DECLARE "const uint16_t (t)[]": with HEADER its bound must be [] after its name, which the header fills with the number of the words|--header t.h --declare 'const uint16_t (t)[]'|--declare 'const uint16_t (t)[]': with --header its bound must be [] after its name, which the header fills with the number of the words
 	EOF
 	((faults == 0)) || fail "$faults of the refusals above were not as the program's"
 
@@ -889,6 +915,131 @@ targets)
 		add_library(consumer::rom_words ALIAS rom_words) ; bytepack_add_listing(consumer::rom_words "rom image.bin" rom.txt)|consumer::rom_words is an ALIAS of rom_words: name rom_words itself
 		bytepack_add_listing(rom_word "rom image.bin" rom.txt)|there is no target rom_word: define it first
 	EOF
+	;;
+
+asm)
+	# Tables assembled from their sources (ASM, HEADER) into programs of C
+	# and C++ files: an executable's, in both byte orders, another filled
+	# to a depth in a folder of its own, an INTERFACE library's, whose
+	# user assembles it, and a custom target's, which makes its files
+	# alone. Each program prints the header's bound from one file and
+	# every word from another. No path of this machine stands in a source.
+	# The input changed with its length kept, which no depfile can tell
+	# (an .incbin is in none), then with another length: each table is
+	# made and assembled again. A project that assembles nothing, and a
+	# source not named .S, stop configuring, each with its line. (Blanks,
+	# but no apostrophe, in the project's paths: with both, Ninja misreads
+	# GCC's list of an object's headers and builds every object again.)
+	deep="$scratch/a project with blanks/its folders too"
+	src="$deep/the source folder"
+	bin="$deep/the build folder"
+	mkdir -p "$src/deep folder"
+	cp "$source_tree/tests/table_consumer/"*.c "$src/"
+	mv "$src/bound.c" "$src/bound.cpp"
+	cat > "$src/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.20)
+		project(consumer LANGUAGES C CXX ASM)
+		find_package(bytepack $version REQUIRED)
+		add_executable(show_table main.c words.c bound.cpp)
+		bytepack_add_listing(show_table "firmware image.bin" "tables/table.S" ASM table HEADER "headers/table.h")
+		add_executable(show_big main.c words.c bound.cpp)
+		bytepack_add_listing(show_big "firmware image.bin" big/table.S ASM table BIG_ENDIAN HEADER big/table.h LF)
+		add_subdirectory("deep folder")
+		add_library(tables INTERFACE)
+		bytepack_add_listing(tables "firmware image.bin" iface/table.S ASM table HEADER iface/table.h)
+		add_executable(show_iface main.c words.c bound.cpp)
+		target_link_libraries(show_iface PRIVATE tables)
+		add_custom_target(sources ALL)
+		bytepack_add_listing(sources "firmware image.bin" made/table.S ASM table HEADER made/table.h)
+	EOF
+	cat > "$src/deep folder/CMakeLists.txt" <<-'EOF'
+		add_executable(show_deep ../main.c ../words.c ../bound.cpp)
+		set_target_properties(show_deep PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}")
+		bytepack_add_listing(show_deep "${PROJECT_SOURCE_DIR}/firmware image.bin" table.S ASM table DEPTH 4096
+		  HEADER table.h)
+	EOF
+	input="$src/firmware image.bin"
+	check_tables() {
+		cmp -s <("$bin/show_table") <(table_output "$input") || fail "show_table does not hold the words of $1"
+		cmp -s <("$bin/show_big") <(table_output "$input" big) || fail "show_big does not hold the big-endian words of $1"
+		cmp -s <("$bin/show_deep") <(table_output "$input" little 4096) ||
+			fail "show_deep does not hold the words of $1 and zeros"
+		cmp -s <("$bin/show_iface") <(table_output "$input") || fail "show_iface does not hold the words of $1"
+	}
+	random_input "$input" 4094
+	configure
+	build || fail "the first build"
+	check_tables "the first input"
+	for made in tables/table.S tables/table.S.swapped headers/table.h made/table.S made/table.S.swapped made/table.h; do
+		[ -f "$bin/$made" ] || fail "no $made"
+	done
+	for source in tables/table.S big/table.S "deep folder/table.S" iface/table.S made/table.S; do
+		! grep -qF -e "$src" -e "$bin" -e "$scratch" "$bin/$source" || fail "$source names a path of this machine"
+	done
+	before=$(stamp "$bin/tables/table.S")
+	before_program=$(stamp "$bin/show_table")
+	build || fail "the second build"
+	[ "$(stamp "$bin/tables/table.S")" = "$before" ] || fail "a build with nothing changed made the source again"
+	[ "$(stamp "$bin/show_table")" = "$before_program" ] || fail "a build with nothing changed built show_table again"
+
+	# The same length, other bytes.
+	random_input "$input" 4094
+	make_newer "$input" "$bin/tables/table.S"
+	build || fail "the build after the input changed"
+	check_tables "the input changed, its length kept"
+	random_input "$input" 77
+	make_newer "$input" "$bin/tables/table.S"
+	build || fail "the build after the input's length changed"
+	check_tables "the input of another length"
+
+	cat > "$src/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.20)
+		project(consumer LANGUAGES C)
+		find_package(bytepack $version REQUIRED)
+		add_executable(show_table main.c words.c)
+		bytepack_add_listing(show_table "firmware image.bin" table.S ASM table HEADER table.h)
+	EOF
+	rm -rf "$bin"
+	if configure_only; then fail "ASM was configured for a project that assembles nothing"; fi
+	log_says "bytepack_add_listing: ASM makes an assembler source for show_table, and this project assembles none: enable the assembler of GCC or Clang with project(<name> C ASM), or enable_language(ASM), before this call" ||
+		fail "configuring did not say that ASM needs project(... ASM)"
+	sed -i 's/LANGUAGES C)/LANGUAGES C ASM)/; s/table\.S ASM/table.s ASM/' "$src/CMakeLists.txt"
+	rm -rf "$bin"
+	if configure_only; then fail "a source named .s was configured"; fi
+	log_says "bytepack_add_listing: ASM's output $bin/table.s must end in .S, which GCC and Clang preprocess, as the source needs" ||
+		fail "configuring did not say that the source must end in .S"
+	;;
+
+asm-cross)
+	# Tables assembled for s390x, a big-endian CPU, by the project's own
+	# toolchain file, in both byte orders, the program run under qemu: the
+	# target's order picks the input's bytes or the swapped words, which
+	# the listing's program for the build host made.
+	for tool in s390x-linux-gnu-gcc qemu-s390x; do
+		command -v $tool > /dev/null || { echo "no $tool: skipped"; exit 77; }
+	done
+	mkdir -p "$src"
+	cp "$source_tree/tests/table_consumer/"*.c "$src/"
+	cat > "$src/CMakeLists.txt" <<-EOF
+		cmake_minimum_required(VERSION 3.20)
+		project(consumer LANGUAGES C ASM)
+		find_package(bytepack $version REQUIRED NO_CMAKE_FIND_ROOT_PATH)
+		add_executable(show_table main.c words.c bound.c)
+		bytepack_add_listing(show_table "firmware image.bin" table.S ASM table HEADER table.h)
+		add_executable(show_big main.c words.c bound.c)
+		bytepack_add_listing(show_big "firmware image.bin" big/table.S ASM table BIG_ENDIAN HEADER big/table.h)
+	EOF
+	input="$src/firmware image.bin"
+	random_input "$input" 3000
+	configure -DCMAKE_TOOLCHAIN_FILE="$source_tree/cmake/toolchains/s390x-linux-gnu.cmake"
+	build || fail "the cross build for s390x"
+	[ "$(od -An -tx1 -j18 -N2 "$bin/show_table" | tr -d ' ')" = 0016 ] || fail "show_table is no s390x program"
+	for order in little big; do
+		program=show_table
+		[ $order = big ] && program=show_big
+		cmp -s <(qemu-s390x -L /usr/s390x-linux-gnu "$bin/$program") <(table_output "$input" $order) ||
+			fail "$program under qemu-s390x does not hold the $order-endian words"
+	done
 	;;
 
 cross)

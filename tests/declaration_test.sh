@@ -24,10 +24,18 @@
 # file as it would have stood, and what the compilers then make of it: a
 # preprocessor line, a function run before main, a string form's table
 # one element longer than its words.
+# CASE header: each table with its header (--header), of every size, with
+# and without --depth, in both forms, its file compiled as C and as C++,
+# and a consumer (tests/table_consumer) in C and in C++ that prints its
+# bound from another file and every word, under GCC and Clang: every pair
+# of the table's language and the consumer's links, and the header
+# compiles on its own with -Wall -Wextra -Wpedantic -Werror in C11 and
+# C++11.
 # Exit status 77: skipped.
 set -euo pipefail
 listing=$1
 case=$2
+consumer=$(cd "$(dirname "$0")/table_consumer" && pwd)
 scratch=$(mktemp -d)
 [ -n "${KEEP:-}" ] || trap 'rm -rf "$scratch"' EXIT
 cd "$scratch"
@@ -254,6 +262,71 @@ refused)
 		|runs|-std=c11|it must hold no trigraph (two '?' in a row)|__attribute__((constructor)) static void f(void) ??< if (__builtin_puts("injected")) ??< ??> ??> const uint16_t t[]
 		|runs|-x c++ -std=c++11|it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')|[[x::y(1'0 "')]] __attribute__((constructor)) static void f(void) <% if (__builtin_puts("injected")) <% %> %> [[x::y('" 2'0)]] const uint16_t t[]
 		--string|four||it must hold no digraph ('<%', '%>', '%:', '<:' or ':>')|const uint16_t t<::>
+	EOF
+	;;
+
+header)
+	families=()
+	for family in gcc:g++ clang:clang++; do
+		command -v "${family%:*}" > /dev/null && command -v "${family#*:}" > /dev/null && families+=("$family")
+	done
+	((${#families[@]})) || { echo "skipped: needs gcc and g++, or clang and clang++"; exit 77; }
+	cp "$consumer/"*.c .
+	head -c 4097 /dev/urandom > odd.bin
+	# What the consumer prints: the bound, then the words.
+	expected() {
+		local words=$(($(stat -c %s "$1") / 2 + $(stat -c %s "$1") % 2))
+		local total=$((${2:-0} > words ? ${2:-0} : words))
+		((total > 0)) || total=1
+		echo "$total"
+		{ cat "$1"; [ $(($(stat -c %s "$1") % 2)) = 0 ] || printf '\0'; } | od -An -v -tx2 --endian=little |
+			tr -s ' ' '\n' | sed '/^$/d'
+		for ((i = words; i < total; i++)); do echo 0000; done
+	}
+	# Each row: the form's options, the declaration, the languages its file
+	# compiles as (uint16_t takes no u"" literal in C++).
+	while IFS='|' read -r form decl languages; do
+		for blob in empty five odd; do
+			for depth in "" 3000; do
+				what="$blob.bin ${form:-(braces)} ${depth:+--depth $depth} as $decl"
+				"$listing" --declare "$decl" $form ${depth:+--depth $depth} --header table.h -- $blob.bin table_file.h \
+					> log 2>&1 || fail "listing $what"
+				expected $blob.bin $depth > expected.txt
+				for family in "${families[@]}"; do
+					for lang in $languages; do
+						c=${family%:*} std=c11
+						[ $lang = c++ ] && c=${family#*:} std=c++11
+						"$c" -x $lang -std=$std -Wall -Wextra -Wpedantic -Werror -c table_file.h -o table.o \
+							> log 2>&1 || fail "$c: the table's file of $what"
+						for consumer_lang in c c++; do
+							cc=${family%:*} cstd=c11
+							[ $consumer_lang = c++ ] && cc=${family#*:} cstd=c++11
+							for f in words bound main; do
+								"$cc" -x $consumer_lang -std=$cstd -Wall -Wextra -Wpedantic -Werror -c $f.c -o $f.o \
+									> log 2>&1 || fail "$cc: $f.c with the header of $what"
+							done
+							"${family#*:}" words.o bound.o main.o table.o -o consumer > log 2>&1 ||
+								fail "${family#*:}: the table as $lang, the consumer as $consumer_lang: $what"
+							./consumer > out.txt
+							cmp -s out.txt expected.txt ||
+								fail "the table as $lang, the consumer as $consumer_lang printed other words: $what"
+						done
+					done
+				done
+			done
+		done
+		for family in "${families[@]}"; do
+			"${family%:*}" -x c -std=c11 -Wall -Wextra -Wpedantic -Werror -fsyntax-only table.h > log 2>&1 ||
+				fail "${family%:*}: the header of $decl on its own"
+			"${family#*:}" -x c++ -std=c++11 -Wall -Wextra -Wpedantic -Werror -fsyntax-only table.h > log 2>&1 ||
+				fail "${family#*:}: the header of $decl on its own"
+		done
+	done <<-'EOF'
+		|const uint16_t table[]|c c++
+		|__attribute__((section(".rodata.table"), aligned(4))) const uint16_t table[]|c c++
+		--string|const uint16_t table[]|c
+		--string|const char16_t table[]|c c++
+		--string|extern const char16_t table []|c++
 	EOF
 	;;
 

@@ -34,6 +34,11 @@
 //   protected-regular  the system's fs.protected_regular read as 1: another
 //                      user's file in a sticky folder that others may
 //                      write is guarded against a create-open
+//   term-at-third-create  SIGTERM just after the third pending file's
+//                      create: a run that writes three files, each of
+//                      them pending
+//   later-renames-fail every rename of a pending file but the first
+//                      failing with EIO, which no writing in place mends
 // Both widths of each call are defined, whatever the build's offsets and
 // times: the program under test may call either.
 #undef _TIME_BITS
@@ -110,6 +115,7 @@ void plant(int folder, const char *name, const char *bytes, int owner)
 int open_at(int folder, const char *name, int flags, mode_t mode)
 {
 	static bool planted = false, removed = false, made = false;
+	static int created = 0;
 	const bool exclusive = (flags & O_CREAT) && (flags & O_EXCL);
 	const bool creates = exclusive && is_pending(name);
 	if (exclusive && !creates && fault_is("made-meanwhile") && once(made))
@@ -121,6 +127,8 @@ int open_at(int folder, const char *name, int flags, mode_t mode)
 		pending_fd = fd;
 		pending_folder = folder;
 		pending_name = name;
+		if (++created == 3 && fault_is("term-at-third-create"))
+			raise(SIGTERM);
 		if (fault_is("removed-at-create") && once(removed))
 			unlinkat(folder, name, 0);
 		struct stat st;
@@ -285,6 +293,11 @@ extern "C" int __fcntl_time64(int fd, int cmd, ...)
 extern "C" int renameat(int from_folder, const char *from, int to_folder, const char *to)
 {
 	static bool moved = false;
+	static int renamed = 0;
+	if (is_pending(from) && fault_is("later-renames-fail") && ++renamed > 1) {
+		errno = EIO;
+		return -1;
+	}
 	if (is_pending(from) && (fault_is("rename-refused") || fault_is("rename-unsupported"))) {
 		rename_failed = true;
 		errno = fault_is("rename-refused") ? EPERM : ENOSYS;

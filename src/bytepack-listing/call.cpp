@@ -7,6 +7,7 @@
 #include "bytepack-listing/report.h"
 #include "core/problems.h"
 #include "core/streams.h"
+#include "format/assembler.h"
 #include "format/declaration.h"
 #include "format/memory_file.h"
 
@@ -46,8 +47,15 @@ static const char help[] =
 	"                  first, extended linear address records past 0xffff\n"
 	"  --vhdl NAME     a VHDL package NAME_pkg, the words as its constant NAME,\n"
 	"                  an array of std_logic_vector(15 downto 0) from index 0\n"
+	"  --asm NAME      OUTPUT is an assembler source (.S) for GCC and Clang that\n"
+	"                  defines the table NAME with the input's own bytes\n"
+	"                  (.incbin, the input named as given), and OUTPUT.swapped\n"
+	"                  its words, pairs swapped, for the other byte order\n"
 	"  --depth WORDS   the table holds WORDS words: the input's, then zero words\n"
 	"                  (a MIF's in one row); an input of more is refused\n"
+	"  --header FILE   with --asm or --declare, a C and C++ header that declares\n"
+	"                  the table with its bound, and NAME_WORDS, its number of\n"
+	"                  words\n"
 	"  -h, --help      print this help and exit\n"
 	"  --version       print the version and exit\n";
 
@@ -84,7 +92,8 @@ constexpr bool among(const char *const (&list)[N], const char *name)
 }
 static_assert(among(rules::FLAG_OPTIONS, "--big-endian") && among(rules::FLAG_OPTIONS, "--lf") &&
 		      among(rules::FLAG_OPTIONS, "--even") && among(rules::VALUE_OPTIONS, "--depth") &&
-		      among(rules::VALUE_OPTIONS, "--declare") && among(rules::VALUE_OPTIONS, "--vhdl"),
+		      among(rules::VALUE_OPTIONS, "--declare") && among(rules::VALUE_OPTIONS, "--vhdl") &&
+		      among(rules::VALUE_OPTIONS, "--asm") && among(rules::VALUE_OPTIONS, "--header"),
 	      "the options read here are cmake/bytepack-rules.cmake's");
 
 // A number of words, in decimal or, after "0x", in hexadecimal, from 1
@@ -118,6 +127,12 @@ static std::string value_fault(const std::string &option, const std::string &val
 		const char *fault = vhdl_name_fault(value);
 		return fault ? fault : "";
 	}
+	if (option == "--asm") {
+		const char *fault = asm_name_fault(value);
+		return fault ? fault : "";
+	}
+	if (option == "--header" && value == "-")
+		return rules::HEADER_NOT_A_FILE;
 	return value.empty() ? rules::EMPTY_VALUE : "";
 }
 
@@ -166,7 +181,23 @@ static std::string as_used(const std::string &option)
 	return value_option < 0 ? option : option + " " + rules::VALUE_PLACEHOLDERS[value_option];
 }
 
-// The forms given, at most one; what each option needs, given with it.
+// A declaration that a header declares to other files: of external
+// linkage, its bound [] after its name.
+static bool check_header(const given_options &given, call &wrong_one)
+{
+	if (!given.count("--header") || !given.count("--declare"))
+		return true;
+	const std::string &declaration = given.at("--declare");
+	const char *fault = declares_static(declaration)	  ? rules::HEADER_STATIC
+			    : declared_name(declaration).empty() ? rules::HEADER_BOUND
+								  : nullptr;
+	if (fault)
+		wrong_one = wrong("--declare " + quoted(declaration) + ": with --header " + fault);
+	return !fault;
+}
+
+// The forms given, at most one; what each option needs, given with it;
+// then what the header needs of a declaration.
 static bool check_together(const given_options &given, call &wrong_one)
 {
 	std::string first;
@@ -195,7 +226,7 @@ static bool check_together(const given_options &given, call &wrong_one)
 			return false;
 		}
 	}
-	return true;
+	return check_header(given, wrong_one);
 }
 
 // The table the options ask for: the last form of FRAMES whose option is
@@ -217,6 +248,10 @@ static table table_of(const given_options &given)
 		t.declaration = given.at("--declare");
 	if (given.count("--vhdl"))
 		t.name = given.at("--vhdl");
+	if (given.count("--asm"))
+		t.name = given.at("--asm");
+	if (given.count("--header"))
+		t.header = given.at("--header");
 	return t;
 }
 
@@ -247,6 +282,11 @@ call read_call(const std::vector<std::string> &args, table &options, std::vector
 		return wrong("missing OUTPUT");
 	if (names.size() > 2)
 		return wrong("one name too many: " + quoted(names[2]));
+	// The source names its input, and the swapped words go beside it.
+	if (FRAMES[options.form].words_beside && (names[0] == "-" || names[1] == "-"))
+		return wrong(std::string(form_option(options.form)) + " needs a file as " +
+			     (names[0] == "-" ? "INPUT, which its source names" : "OUTPUT, beside which its words go") +
+			     ": '-' is standard " + (names[0] == "-" ? "input" : "output"));
 	return CALL_LIST;
 }
 

@@ -5,6 +5,7 @@
 
 #include "bytepack-listing/call.h"
 #include "bytepack-listing/output_settings.h"
+#include "core/identity.h"
 #include "core/streams.h"
 #include "core/writer.h"
 #include "platform/files.h"
@@ -286,6 +287,31 @@ bool commit_listing_output(listing_output &out, const input_file &input, int &pr
 		roll_back_listing_output(out);
 	close_entry_folder(out.folder);
 	return committed;
+}
+
+bool names_output_of(const listing_output &out, const file_name &name)
+{
+	if (out.way == OUTPUT_NONE || out.way == OUTPUT_STANDARD)
+		return out.way == OUTPUT_STANDARD && names_standard_stream(name);
+	// The file it replaces or writes in place, where there is one.
+	std::FILE *written = out.checked ? out.checked : out.way == OUTPUT_IN_PLACE ? out.stream : nullptr;
+	file_facts opened;
+	const file_facts named = facts_of_name(name, true);
+	if (written && named.kind != KIND_MISSING && facts_of(written, opened) && same_file(named, opened))
+		return true;
+	if (out.way != OUTPUT_PENDING || out.replaces)
+		return false;
+	// A missing one: its entry, in the same folder.
+	std::string folder_path, last;
+	split_path(name.bytes, folder_path, last);
+	if (last != out.last)
+		return false;
+	entry_folder folder;
+	file_facts theirs, ours;
+	const bool same = open_entry_folder(folder_path, name.form, folder) && facts_of_folder(folder, theirs) &&
+			  facts_of_folder(out.folder, ours) && same_file(theirs, ours);
+	close_entry_folder(folder);
+	return same;
 }
 
 void roll_back_listing_output(listing_output &out)

@@ -88,6 +88,12 @@ bool open_listing_output(listing_output &out, const file_name &name, const input
 // `left_empty`, a pending file that could only be emptied.
 bool commit_listing_output(listing_output &out, const input_file &input, int &problem);
 
+// True when `name` designates the file that the opened `out` writes, by
+// another spelling or a link, or its very entry where it is still missing
+// (the same folder, the same last part): a run that writes more than one
+// file must not write one of them twice.
+bool names_output_of(const listing_output &out, const file_name &name);
+
 // Undoes what is not committed: the pending file goes, a stream in place
 // is closed. Safe at any time, and twice.
 void roll_back_listing_output(listing_output &out);

@@ -18,6 +18,8 @@ const char *problem_text(int problem)
 		return "it changed while it was read";
 	case PROBLEM_DANGLING_LINK:
 		return "it is a symbolic link that leads nowhere";
+	case PROBLEM_ANOTHER_OUTPUT:
+		return "it is another file that this run writes";
 	default:
 		return std::strerror(problem);
 	}

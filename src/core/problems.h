@@ -9,7 +9,8 @@ enum file_problem {
 	PROBLEM_HELD = -3,            // another run is writing the output
 	PROBLEM_REMOVED = -4,         // its name no longer reaches the output
 	PROBLEM_CHANGED = -5,         // the input changed while it was read
-	PROBLEM_DANGLING_LINK = -6    // the output is a symbolic link that leads nowhere
+	PROBLEM_DANGLING_LINK = -6,   // the output is a symbolic link that leads nowhere
+	PROBLEM_ANOTHER_OUTPUT = -7   // the output is another file that the same run writes
 };
 
 // The words of a problem, for a message: the system's for an errno value.

@@ -108,6 +108,8 @@ listing_report write_listing(std::FILE *in, std::FILE *out, const table &t, long
 		errno = 0;
 		const std::size_t got = std::fread(in_block, 1, LISTING_BLOCK, in);
 		r.bytes += got;
+		if (FRAMES[t.form].words_beside)
+			digest_bytes(r.digest, in_block, got);
 		const bool input_ended = got < LISTING_BLOCK;
 		bool ended = input_ended;
 		if (input_ended && std::ferror(in))

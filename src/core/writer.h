@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "core/file_open.h"
+#include "format/digest.h"
 #include "format/frame.h"
 #include "format/word_format.h"
 
@@ -21,14 +22,16 @@ static_assert(LISTING_BLOCK % (2 * ROW_WORDS) == 0, "a block is whole framed lin
 // bytes and words were read, why those words make no such table (those
 // that fit a depth are listed, the others only counted), and whether the
 // input had lost its bytes by the time the output was emptied (it was
-// that output). All 0 and none: the whole table was handed to the output
-// stream (whose close, the caller's, still has its end on a buffered
-// one).
+// that output); for a form whose source carries it (words_beside), the
+// digest of the bytes read. All 0 and none: the whole table was handed
+// to the output stream (whose close, the caller's, still has its end on a
+// buffered one).
 struct listing_report {
 	int read = 0, write = 0;
 	unsigned long long bytes = 0, words = 0;
 	table_refusal refused = REFUSAL_NONE;
 	bool input_went = false;
+	input_digest digest;
 };
 
 inline bool listing_failed(const listing_report &r)

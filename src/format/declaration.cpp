@@ -225,3 +225,59 @@ std::string string_declaration_tail(bool no_words, line_form form)
 	return (no_words ? "u\"\"" + end : std::string()) + ";" + end + "#if defined(__GNUC__)" + end +
 	       "#pragma GCC diagnostic pop" + end + "#endif" + end;
 }
+
+// Whether the name `word` stands in the declaration outside its literals.
+static bool holds_word(const std::string &declaration, const std::string &word)
+{
+	const std::vector<bool> outside = read_literals(declaration).outside;
+	for (std::size_t at = 0; at < declaration.size();) {
+		if (!outside[at] || !name_character(declaration[at])) {
+			++at;
+			continue;
+		}
+		std::size_t end = at;
+		while (end < declaration.size() && outside[end] && name_character(declaration[end]))
+			++end;
+		if (declaration.compare(at, end - at, word) == 0 && end - at == word.size())
+			return true;
+		at = end;
+	}
+	return false;
+}
+
+std::string declared_name(const std::string &declaration)
+{
+	std::size_t from, to;
+	if (!open_bound(declaration, from, to))
+		return "";
+	std::size_t end = from;
+	while (end > 0 && (declaration[end - 1] == ' ' || declaration[end - 1] == '\t'))
+		--end;
+	std::size_t start = end;
+	while (start > 0 && name_character(declaration[start - 1]))
+		--start;
+	if (start == end || digit(declaration[start]))
+		return "";
+	return declaration.substr(start, end - start);
+}
+
+bool declares_static(const std::string &declaration)
+{
+	return holds_word(declaration, "static");
+}
+
+std::string external_declaration(const std::string &declaration, unsigned long long bound)
+{
+	std::string declared = declaration;
+	std::size_t from, to;
+	if (bound && open_bound(declaration, from, to))
+		declared = declaration.substr(0, from) + "[" + std::to_string(bound) + "]" + declaration.substr(to + 1);
+	return holds_word(declaration, "extern") ? declared : "extern " + declared;
+}
+
+std::string external_linkage_lines(const std::string &declaration, line_form form)
+{
+	const std::string end = line_end(form);
+	return "#if defined(__cplusplus)" + end + "#include <stdint.h>" + end + "extern \"C\" {" + end +
+	       external_declaration(declaration, 0) + ";" + end + "}" + end + "#endif" + end;
+}

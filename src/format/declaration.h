@@ -41,4 +41,29 @@ std::string string_declaration_head(const std::string &declaration, unsigned lon
 // C++ then hold its zero element alone), ";", the warnings as they were.
 std::string string_declaration_tail(bool no_words, line_form form);
 
+// For the header that declares a table to other files (--header), and
+// the declaration's own file beside it.
+
+// The identifier that stands just before the declaration's open bound,
+// blanks between them allowed: the table's name; "" where no identifier
+// stands there (or there is no open bound).
+std::string declared_name(const std::string &declaration);
+
+// True when the declaration holds the word `static` outside its literals:
+// a table of its own file alone, which no other file can name.
+bool declares_static(const std::string &declaration);
+
+// The declaration as another file declares the table: "extern" before it
+// unless it holds its own, and its open bound given `bound`, or left open
+// where that is 0.
+std::string external_declaration(const std::string &declaration, unsigned long long bound);
+
+// The lines that give the table external linkage, and C's, where its file
+// is compiled as C++ (a constant of namespace scope has internal linkage
+// there, and another file's declaration of C linkage would find nothing):
+// a declaration of C linkage before the table's own, its bound left open
+// (the string form's C++ array holds the literal's zero too). C reads
+// none of them. Each line ends as `form` says.
+std::string external_linkage_lines(const std::string &declaration, line_form form);
+
 #endif

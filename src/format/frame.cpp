@@ -1,7 +1,9 @@
 // Each form's head, rows and tail, and what its words need and refuse.
 #include "format/frame.h"
 
+#include "format/assembler.h"
 #include "format/declaration.h"
+#include "format/header.h"
 #include "format/memory_file.h"
 #include "rules.h"
 
@@ -63,6 +65,8 @@ static bool head_counts(const table &t)
 		return true;
 	case COUNT_OPEN_BOUND:
 		return has_open_bound(t.declaration);
+	case COUNT_INPUT:
+		return true;
 	case COUNT_NONE:
 		break;
 	}
@@ -71,7 +75,7 @@ static bool head_counts(const table &t)
 
 bool needs_length(const table &t)
 {
-	return head_counts(t) && !t.depth;
+	return head_counts(t) && (!t.depth || FRAMES[t.form].count == COUNT_INPUT);
 }
 
 unsigned long long told_words(const table &t, unsigned long long bytes)
@@ -98,11 +102,13 @@ table_refusal refusal_of(const table &t, unsigned long long bytes)
 std::string frame_head(const table &t, unsigned long long words)
 {
 	const line_form line = line_of(t);
+	// A table its header declares to other files is theirs in C++ too.
+	const std::string linkage = t.header.empty() ? "" : external_linkage_lines(t.declaration, line);
 	switch (t.form) {
 	case TABLE_DECLARATION:
-		return declaration_head(t.declaration, line);
+		return linkage + declaration_head(t.declaration, line);
 	case TABLE_STRING:
-		return string_declaration_head(t.declaration, words, line);
+		return linkage + string_declaration_head(t.declaration, words, line);
 	case TABLE_MIF:
 		return mif_head(words, line);
 	case TABLE_COE:
@@ -112,6 +118,7 @@ std::string frame_head(const table &t, unsigned long long words)
 	case TABLE_LISTING:
 	case TABLE_BARE:
 	case TABLE_IHEX:
+	case TABLE_ASM:
 	case TABLE_FORMS:
 		break;
 	}
@@ -128,6 +135,8 @@ char *frame_rows(const table &t, unsigned long long words, const unsigned char *
 		return format_ihex_records(src, n, first, dst, line_of(t));
 	case TABLE_VHDL:
 		return format_vhdl_rows(src, n, first, words, dst, line_of(t));
+	case TABLE_ASM:
+		return swapped_words(src, n, dst);
 	case TABLE_LISTING:
 	case TABLE_BARE:
 	case TABLE_DECLARATION:
@@ -167,8 +176,39 @@ std::string frame_tail(const table &t, unsigned long long words, unsigned long l
 	case TABLE_LISTING:
 	case TABLE_BARE:
 	case TABLE_COE:
+	case TABLE_ASM:
 	case TABLE_FORMS:
 		break;
 	}
 	return "";
+}
+
+unsigned long long table_words(const table &t, unsigned long long listed)
+{
+	const unsigned long long words = t.depth ? t.depth : listed;
+	return words ? words : 1;
+}
+
+std::string frame_source(const table &t, const std::string &input, unsigned long long bytes,
+			 const std::string &digest)
+{
+	asm_table a;
+	a.name = t.name;
+	a.input = input;
+	a.bytes = bytes;
+	a.digest = digest;
+	a.big_endian = t.big_endian;
+	a.words = table_words(t, words_of_bytes(bytes));
+	return asm_source(a, line_of(t));
+}
+
+// The --asm table's type is its words'; a declared one's is its own.
+std::string frame_header(const table &t, unsigned long long listed)
+{
+	const unsigned long long words = table_words(t, listed);
+	if (t.form == TABLE_ASM)
+		return table_header(t.name, "extern const uint16_t " + t.name + "[" + std::to_string(words) + "]", words,
+				    line_of(t));
+	return table_header(declared_name(t.declaration), external_declaration(t.declaration, words), words,
+			    line_of(t));
 }

@@ -20,16 +20,19 @@ enum table_form {
 	TABLE_COE,         // --coe: a Xilinx coefficient file
 	TABLE_IHEX,        // --ihex: Intel HEX of a 16-bit memory, its addresses counting words
 	TABLE_VHDL,        // --vhdl NAME: a VHDL package of the constant NAME, the words
+	TABLE_ASM,         // --asm NAME: an assembler source of the table NAME, its words the input's own bytes
 	TABLE_FORMS
 };
 
 // What the head tells of the table's words, which must then be known
 // before they are read: nothing; their number; their number where the
-// declaration leaves its bound open.
+// declaration leaves its bound open; the input itself, which the table
+// names, and so its length whatever the depth.
 enum head_count {
 	COUNT_NONE,
 	COUNT_WORDS,
-	COUNT_OPEN_BOUND
+	COUNT_OPEN_BOUND,
+	COUNT_INPUT
 };
 
 // How the zero words past the input's fill the memory to --depth: each
@@ -50,6 +53,11 @@ struct frame {
 	bool holds_a_word; // an empty table is refused (a memory of none)
 	char last_mark;    // the last word's last character, where it is not the others' (0: the same)
 	unsigned long long most_words; // the most its addresses or indexes reach (0: any number)
+	// Its words go, the bytes of each pair swapped, into the file beside
+	// OUTPUT named OUTPUT and rules::SWAPPED_SUFFIX, and OUTPUT is its
+	// source, made once they are read, which names the input and that
+	// file and carries the input's length and digest.
+	bool words_beside = false;
 };
 
 constexpr frame FRAMES[TABLE_FORMS] = {
@@ -63,13 +71,16 @@ constexpr frame FRAMES[TABLE_FORMS] = {
 	// 32 bits of address, each a word; VHDL's integers reach 2^31 - 1.
 	{"--ihex", "", WORD_IHEX, COUNT_NONE, "", true, FILL_WORDS, true, 0, 1ull << 32},
 	{"--vhdl", "", WORD_VHDL, COUNT_WORDS, "a regular file, or --depth", false, FILL_WORDS, true, 0, 1ull << 31},
+	{"--asm", "", WORD_LISTING, COUNT_INPUT, "a regular file, which its source names", false, FILL_RANGE, false, 0, 0,
+	 true},
 };
 
 // A table as the options ask for it: its form; each word's byte order and
 // line end; whether an input of odd length is refused (else its lone last
 // byte is a word, as if a zero byte followed it); the words of the memory
 // it fills (0: the input's); the declaration of the forms that have one,
-// and the name of those that name the table themselves.
+// and the name of those that name the table themselves; the file of the
+// header that declares it to other files ("" for none).
 struct table {
 	table_form form = TABLE_LISTING;
 	bool big_endian = false;
@@ -78,6 +89,7 @@ struct table {
 	unsigned long long depth = 0;
 	std::string declaration;
 	std::string name;
+	std::string header;
 };
 
 // How each of its words is written.
@@ -124,5 +136,20 @@ char *frame_rows(const table &t, unsigned long long words, const unsigned char *
 // The lines after the words, `listed` of them the input's: an empty
 // table's own, the range of the zero words past them, the end.
 std::string frame_tail(const table &t, unsigned long long words, unsigned long long listed);
+
+// The words the table holds once `listed` of the input's are read: the
+// depth's, else the input's, and one zero word where that is none (C
+// takes no array of no elements).
+unsigned long long table_words(const table &t, unsigned long long listed);
+
+// The source that a form with its words beside OUTPUT writes as OUTPUT,
+// once they are read: it names the input `input` as the run was given
+// it, and carries its `bytes` and its digest (digest.h's text).
+std::string frame_source(const table &t, const std::string &input, unsigned long long bytes,
+			 const std::string &digest);
+
+// The C and C++ header that declares the table of `listed` input words
+// to other files (--header), its number of words a constant of #if.
+std::string frame_header(const table &t, unsigned long long listed);
 
 #endif

@@ -37,10 +37,12 @@ void release_signals();
 // ends the run as it would have: only while that entry is still this file
 // (POSIX removes by the name, Windows through `f`). Where its folder lets
 // nothing be removed (append-only, or read-only), it is emptied instead,
-// as the run's own removal empties it. Two files at a time, each known by
-// its `owner`: the pending file, and the missing output made from it where
-// nothing is renamed; named again by the same owner (a second stream on
-// the same file), the file's record is renewed. `folder` and `last` must
+// as the run's own removal empties it. Six files at a time, each known by
+// its `owner`: for each of the three files a run may write (the table or
+// its words, an assembler source, a header), the pending file and the
+// missing output made from it where nothing is renamed; named again by
+// the same owner (a second stream on the same file), the file's record is
+// renewed. `folder` and `last` must
 // stay valid meanwhile; on Windows `f` too, and a second stream on the
 // file is named again. Called while the ending signals are held off.
 void remove_at_signal(const void *owner, std::FILE *f, const file_facts &facts, const entry_folder &folder,

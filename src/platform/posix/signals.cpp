@@ -41,7 +41,7 @@ struct removed_file {
 	volatile ino_t inode;
 	volatile int fd;
 };
-static removed_file removed[2];
+static removed_file removed[6];
 
 // A folder that lets nothing be removed (append-only, read-only) may still
 // let its file be emptied: no listing, whole or cut short, stays.

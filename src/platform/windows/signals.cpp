@@ -16,7 +16,7 @@ struct removed_file {
 	const void *owner;
 	HANDLE handle;
 };
-static removed_file removed[2];
+static removed_file removed[6];
 
 static BOOL WINAPI remove_and_end(DWORD)
 {
