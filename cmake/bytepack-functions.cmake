@@ -314,16 +314,28 @@ endfunction()
 
 # Why HEADER cannot declare the DECLARE table <declaration> to other
 # files, in the program's words after "with HEADER "; "" when it can: the
-# word static outside its literals, then no name just before an open
-# bound [].
+# word static outside its literals, then no name just before the first
+# open bound [] outside them and past the attributes ([[...]], in whose
+# brackets [] is no bound), as the program finds the declarator's.
 function(_bytepack_header_fault out declaration)
   _bytepack_read_rules()
-  # Its literals out of the way: a checked declaration closes each one.
-  string(REGEX REPLACE "\"[^\"]*\"|'[^']*'" " " bare "${declaration}")
+  # Its literals out of the way, each one character that is no name's,
+  # no blank and no bracket: a checked declaration closes each one.
+  string(REGEX REPLACE "\"[^\"]*\"|'[^']*'" "@" bare "${declaration}")
   # Names as GCC and Clang take them, '$' among their characters.
   if(bare MATCHES "(^|[^A-Za-z0-9_$])static([^A-Za-z0-9_$]|$)")
     set(${out} "${BYTEPACK_HEADER_STATIC}" PARENT_SCOPE)
-  elseif(NOT bare MATCHES "(^|[^A-Za-z0-9_$])[A-Za-z_$][A-Za-z0-9_$]*[ \t]*\\[[ \t]*\\]")
+    return()
+  endif()
+  string(REGEX REPLACE "\\[\\[([^][]|\\[[^][]*\\])*\\]\\]" "@" bare "${bare}")
+  set(name "")
+  string(REGEX MATCH "\\[[ \t]*\\]" bound "${bare}")
+  if(bound)
+    string(FIND "${bare}" "${bound}" at)
+    string(SUBSTRING "${bare}" 0 ${at} before)
+    string(REGEX MATCH "[A-Za-z0-9_$]+[ \t]*$" name "${before}")
+  endif()
+  if(name STREQUAL "" OR name MATCHES "^[0-9]")
     set(${out} "${BYTEPACK_HEADER_BOUND}" PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)
