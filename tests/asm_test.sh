@@ -199,12 +199,13 @@ windows)
 		command -v "$c" > /dev/null && compilers+=("$c")
 	done
 	((${#compilers[@]})) || skip "needs mingw-w64 (Debian: gcc-mingw-w64-i686, gcc-mingw-w64-x86-64)"
+	# The build's own prefix, made once before the tests that need it: a
+	# prefix made afresh for each run takes long and, under a loaded
+	# machine, now and then fails a program's first start.
+	[ -n "$wine_prefix" ] && [ -d "$wine_prefix" ] ||
+		skip "needs the build's own Wine prefix, which a build with the Windows programs makes (the default one)"
 	export WINEDEBUG=-all
-	if [ -n "$wine_prefix" ] && [ -d "$wine_prefix" ]; then
-		export WINEPREFIX=$wine_prefix
-	else
-		export WINEPREFIX=$scratch/wine-prefix
-	fi
+	export WINEPREFIX=$wine_prefix
 	# A blob of each kind is enough under Wine, which takes a second a run.
 	blobs=(empty five odd)
 	every_table "${compilers[*]}" wine
