@@ -283,12 +283,15 @@ static run_result run_once(const fs::path &work, const fs::path &scratch, const 
 }
 
 // What Wine itself says when it could not start the Windows program at
-// all, now and then under a heavy load of parallel tests: the program
-// never ran, and the run is made again.
+// all, or lost its server under it, now and then under a heavy load of
+// parallel tests: Wine failed, not the program, and the run is made again
+// (a pending file such a run left goes with the next one, as a killed
+// run's does).
 static bool wine_did_not_start_it(const run_result &r)
 {
 	static const char said[] = "Application could not be started";
-	return testing_windows_build() && r.out.compare(0, sizeof said - 1, said) == 0;
+	return testing_windows_build() && (r.out.compare(0, sizeof said - 1, said) == 0 ||
+					   r.err.find("wine client error:") != std::string::npos);
 }
 
 run_result run_program(const fs::path &work, const fs::path &scratch, const std::string &input,
