@@ -285,28 +285,19 @@ function(_bytepack_depth_fault out value)
   set(${out} "" PARENT_SCOPE)
 endfunction()
 
-# Why <name> cannot name a VHDL package's constant, by the program's rule.
-function(_bytepack_vhdl_name_fault out name)
-  _bytepack_read_rules()
-  string(TOLOWER "${name}" lower)
-  if(NOT name MATCHES "${BYTEPACK_VHDL_NAME_PATTERN}")
-    set(${out} "${BYTEPACK_VHDL_NAME_WORDS}" PARENT_SCOPE)
-  elseif(lower IN_LIST BYTEPACK_VHDL_RESERVED)
-    set(${out} "${BYTEPACK_VHDL_RESERVED_WORDS}" PARENT_SCOPE)
-  else()
-    set(${out} "" PARENT_SCOPE)
+# Why <name> breaks a naming rule of the rules file, in its words; "" when
+# it does not: <name> must match <pattern> (else <shape_words>) and be
+# none of the words <reserved> (else <reserved_words>), compared in lower
+# case where <fold> is set, as VHDL's names know no case.
+function(_bytepack_name_rule_fault out name pattern shape_words reserved reserved_words fold)
+  set(compared "${name}")
+  if(fold)
+    string(TOLOWER "${name}" compared)
   endif()
-endfunction()
-
-# Why <name> cannot name an ASM table, by the program's own rules
-# (bytepack-rules.cmake), in its order; "" when it can: a C identifier
-# that no keyword of C or C++ is.
-function(_bytepack_name_fault out name)
-  _bytepack_read_rules()
-  if(NOT name MATCHES "${BYTEPACK_NAME_PATTERN}")
-    set(${out} "${BYTEPACK_NAME_NOT_IDENTIFIER}" PARENT_SCOPE)
-  elseif(name IN_LIST BYTEPACK_NAME_KEYWORDS)
-    set(${out} "${BYTEPACK_NAME_KEYWORD}" PARENT_SCOPE)
+  if(NOT name MATCHES "${pattern}")
+    set(${out} "${shape_words}" PARENT_SCOPE)
+  elseif(compared IN_LIST reserved)
+    set(${out} "${reserved_words}" PARENT_SCOPE)
   else()
     set(${out} "" PARENT_SCOPE)
   endif()
@@ -352,9 +343,14 @@ function(_bytepack_value_fault out keyword value)
   elseif(keyword STREQUAL "DECLARE")
     _bytepack_declaration_fault(fault "${value}")
   elseif(keyword STREQUAL "VHDL")
-    _bytepack_vhdl_name_fault(fault "${value}")
+    # A VHDL package's constant, by the program's rule.
+    _bytepack_name_rule_fault(fault "${value}" "${BYTEPACK_VHDL_NAME_PATTERN}" "${BYTEPACK_VHDL_NAME_WORDS}"
+      "${BYTEPACK_VHDL_RESERVED}" "${BYTEPACK_VHDL_RESERVED_WORDS}" TRUE)
   elseif(keyword STREQUAL "ASM")
-    _bytepack_name_fault(fault "${value}")
+    # An assembler table's symbol: a C identifier that no keyword of C or
+    # C++ is.
+    _bytepack_name_rule_fault(fault "${value}" "${BYTEPACK_NAME_PATTERN}" "${BYTEPACK_NAME_NOT_IDENTIFIER}"
+      "${BYTEPACK_NAME_KEYWORDS}" "${BYTEPACK_NAME_KEYWORD}" FALSE)
   elseif(keyword STREQUAL "HEADER" AND value STREQUAL "-")
     set(fault "${BYTEPACK_HEADER_NOT_A_FILE}")
   elseif(value STREQUAL "")

@@ -37,20 +37,7 @@ listing=$1
 case=$2
 wine_prefix=${3:-}
 consumer=$(cd "$(dirname "$0")/table_consumer" && pwd)
-scratch=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
-
-fail() {
-	echo "FAILED: $*" >&2
-	[ ! -s log ] || { echo "--- the last command's output:" >&2; tail -n 30 log >&2; }
-	exit 1
-}
-
-skip() {
-	echo "skipped: $*"
-	exit 77
-}
+. "$(dirname "$0")/script_support.sh"
 
 od -An -tx2 --endian=little /dev/null > /dev/null 2>&1 || skip "needs GNU od (--endian)"
 

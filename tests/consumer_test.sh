@@ -489,6 +489,16 @@ options)
 	log_says "bytepack_add_listing: $bin/table.h is made with other options already" ||
 		fail "configuring did not say that table.h is made with other options"
 
+	# A project whose one table is declared by $1.
+	declared_project() {
+		cat > "$src/CMakeLists.txt" <<-EOF
+			cmake_minimum_required(VERSION 3.20)
+			project(consumer LANGUAGES C)
+			find_package(bytepack $version REQUIRED)
+			add_executable(show_table show_table.c)
+			bytepack_add_listing(show_table "firmware image.bin" table.h DECLARE [==[$1]==])
+		EOF
+	}
 	# A declaration the program would refuse stops configuring, in the
 	# program's own words, by the rules both read.
 	refused=(
@@ -508,13 +518,7 @@ options)
 	for row in "${refused[@]}"; do
 		decl=${row%|*}
 		words=${row##*|}
-		cat > "$src/CMakeLists.txt" <<-EOF
-			cmake_minimum_required(VERSION 3.20)
-			project(consumer LANGUAGES C)
-			find_package(bytepack $version REQUIRED)
-			add_executable(show_table show_table.c)
-			bytepack_add_listing(show_table "firmware image.bin" table.h DECLARE [==[$decl]==])
-		EOF
+		declared_project "$decl"
 		if configure_only; then fail "the declaration '$decl' was configured"; fi
 		log_says "$words" || fail "configuring did not refuse '$decl' with: $words"
 		if "$prefix/bin/bytepack-listing" --declare "$decl" "$src/firmware image.bin" "$scratch/t.h" 2> "$log"; then
@@ -524,13 +528,7 @@ options)
 	done
 	# And a declaration it takes is configured.
 	for decl in "const uint16_t table[sizeof '\"']" "__attribute__((section(\".t<%%>\"))) const uint16_t table[]"; do
-		cat > "$src/CMakeLists.txt" <<-EOF
-			cmake_minimum_required(VERSION 3.20)
-			project(consumer LANGUAGES C)
-			find_package(bytepack $version REQUIRED)
-			add_executable(show_table show_table.c)
-			bytepack_add_listing(show_table "firmware image.bin" table.h DECLARE [==[$decl]==])
-		EOF
+		declared_project "$decl"
 		configure_only || fail "the declaration '$decl' was refused"
 	done
 

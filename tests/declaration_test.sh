@@ -36,15 +36,7 @@ set -euo pipefail
 listing=$1
 case=$2
 consumer=$(cd "$(dirname "$0")/table_consumer" && pwd)
-scratch=$(mktemp -d)
-[ -n "${KEEP:-}" ] || trap 'rm -rf "$scratch"' EXIT
-cd "$scratch"
-
-fail() {
-	echo "FAILED: $*" >&2
-	[ ! -s log ] || { echo "--- the last command's output:" >&2; tail -n 30 log >&2; }
-	exit 1
-}
+. "$(dirname "$0")/script_support.sh"
 
 # Blobs of 0, 1, 2, 5 and 4096 bytes; the odd ones with the lone last
 # byte that a zero byte is taken to follow.

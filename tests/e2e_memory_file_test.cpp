@@ -336,21 +336,6 @@ memory read_ihex(const std::string &text)
 	return m;
 }
 
-// The words of `bytes`, each pair's first byte low (or high), a lone last
-// byte as if a zero byte followed it, then zero words to `depth`.
-std::vector<unsigned> words_of(const std::string &bytes, bool big_endian, unsigned long long depth = 0)
-{
-	std::vector<unsigned> w;
-	for (std::size_t i = 0; i < bytes.size(); i += 2) {
-		const unsigned a = static_cast<unsigned char>(bytes[i]);
-		const unsigned b = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-		w.push_back(big_endian ? a << 8 | b : b << 8 | a);
-	}
-	while (w.size() < depth)
-		w.push_back(0);
-	return w;
-}
-
 // The memory holds exactly `expected`, address by address.
 ::testing::AssertionResult holds(const memory &m, const std::vector<unsigned> &expected)
 {
@@ -419,7 +404,7 @@ TEST_F(E2eMemoryFileTest, EachFormatHoldsTheWordsAtEveryAddress)
 						const std::string text = read_file(work / "out.txt");
 						const std::string f = format;
 						const memory m = f == "--mif" ? read_mif(text) : f == "--coe" ? read_coe(text) : read_ihex(text);
-						EXPECT_TRUE(holds(m, words_of(data, big_endian, depth)));
+						EXPECT_TRUE(holds(m, reference_words(data, big_endian, depth)));
 						EXPECT_TRUE(lines_end_alike(text, lf));
 						if (std::string(format) == "--mif") {
 							EXPECT_EQ(m.width, 16u);
@@ -438,7 +423,7 @@ TEST_F(E2eMemoryFileTest, AMifFillsItsDepthWithOneRange)
 	EXPECT_NE(text.find("\nDEPTH=65536;\n"), std::string::npos);
 	EXPECT_NE(text.find("\n\t[0014..ffff] : 0000;\nEND;\n"), std::string::npos) << text;
 	EXPECT_EQ(occurrences(text, "\n\t"), 3u); // 16 words, 4 words, the range
-	EXPECT_TRUE(holds(read_mif(text), words_of(data, false, 65536)));
+	EXPECT_TRUE(holds(read_mif(text), reference_words(data, false, 65536)));
 }
 
 // Intel HEX's records as they stand, worked out by hand from the
@@ -515,7 +500,7 @@ TEST_F(E2eMemoryFileTest, IntelHexCountsWordsAcrossEvery64KiWords)
 			const run_result r = list(args);
 			ASSERT_EQ(r.status, 0) << r.err;
 			const std::string text = read_file(work / "out.hex");
-			const std::vector<unsigned> words = words_of(data, big_endian, c.depth);
+			const std::vector<unsigned> words = reference_words(data, big_endian, c.depth);
 			const memory m = read_ihex(text);
 			EXPECT_TRUE(holds(m, words));
 			EXPECT_EQ(m.address_records, (words.size() - 1) / K);

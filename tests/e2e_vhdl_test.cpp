@@ -103,14 +103,7 @@ std::string testbench(const std::string &name)
 // then zero words to `depth`.
 std::string expected_dump(const std::string &bytes, bool big_endian, unsigned long long depth)
 {
-	std::vector<unsigned> w;
-	for (std::size_t i = 0; i < bytes.size(); i += 2) {
-		const unsigned a = static_cast<unsigned char>(bytes[i]);
-		const unsigned b = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
-		w.push_back(big_endian ? a << 8 | b : b << 8 | a);
-	}
-	while (w.size() < depth)
-		w.push_back(0);
+	const std::vector<unsigned> w = reference_words(bytes, big_endian, depth);
 	std::string dump = "0 " + std::to_string(w.size() - 1) + " ascending\n";
 	for (const unsigned word : w)
 		dump += std::to_string(word) + "\n";

@@ -37,3 +37,16 @@ std::string reference_listing(const std::string &bytes, const reference_form &fo
 		out += row_close;
 	return out;
 }
+
+std::vector<unsigned> reference_words(const std::string &bytes, bool big_endian, unsigned long long depth)
+{
+	std::vector<unsigned> w;
+	for (std::size_t i = 0; i < bytes.size(); i += 2) {
+		const unsigned a = static_cast<unsigned char>(bytes[i]);
+		const unsigned b = i + 1 < bytes.size() ? static_cast<unsigned char>(bytes[i + 1]) : 0;
+		w.push_back(big_endian ? a << 8 | b : b << 8 | a);
+	}
+	while (w.size() < depth)
+		w.push_back(0);
+	return w;
+}

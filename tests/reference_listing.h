@@ -4,6 +4,7 @@
 #define BYTEPACK_TESTS_REFERENCE_LISTING_H
 
 #include <string>
+#include <vector>
 
 // How the reference writes its words, as bytepack-listing's options ask.
 struct reference_form {
@@ -23,5 +24,10 @@ struct reference_form {
 // forms, each 16 words as one line, the last of those that remain, which
 // Intel HEX's record writer and the VHDL rows' then finish.
 std::string reference_listing(const std::string &bytes, const reference_form &form = {});
+
+// The words of a byte string, each pair's first byte low (or high with
+// `big_endian`), a lone last byte as if a zero byte followed it, then zero
+// words to `depth`: what a memory holds, for the parsers of the tests.
+std::vector<unsigned> reference_words(const std::string &bytes, bool big_endian, unsigned long long depth = 0);
 
 #endif

@@ -81,13 +81,9 @@ static int index_in(const char *const (&list)[N], const std::string &name)
 template <std::size_t N>
 constexpr bool among(const char *const (&list)[N], const char *name)
 {
-	for (const char *option : list) {
-		std::size_t i = 0;
-		while (option[i] && option[i] == name[i])
-			++i;
-		if (option[i] == name[i])
+	for (const char *option : list)
+		if (same_text(option, name))
 			return true;
-	}
 	return false;
 }
 static_assert(among(rules::FLAG_OPTIONS, "--big-endian") && among(rules::FLAG_OPTIONS, "--lf") &&
@@ -114,23 +110,23 @@ static unsigned long long depth_of(const std::string &text)
 	return n;
 }
 
+// A rule's words, "" for none.
+static std::string words_of(const char *fault)
+{
+	return fault ? fault : "";
+}
+
 // Why an option cannot take `value`, in a few words; "" where it can.
 static std::string value_fault(const std::string &option, const std::string &value)
 {
-	if (option == "--declare") {
-		const char *fault = declaration_fault(value);
-		return fault ? fault : "";
-	}
+	if (option == "--declare")
+		return words_of(declaration_fault(value));
 	if (option == "--depth")
 		return depth_of(value) ? "" : std::string(rules::DEPTH_RANGE) + " " + std::to_string(DEPTH_MAX);
-	if (option == "--vhdl") {
-		const char *fault = vhdl_name_fault(value);
-		return fault ? fault : "";
-	}
-	if (option == "--asm") {
-		const char *fault = asm_name_fault(value);
-		return fault ? fault : "";
-	}
+	if (option == "--vhdl")
+		return words_of(vhdl_name_fault(value));
+	if (option == "--asm")
+		return words_of(asm_name_fault(value));
 	if (option == "--header" && value == "-")
 		return rules::HEADER_NOT_A_FILE;
 	return value.empty() ? rules::EMPTY_VALUE : "";

@@ -45,11 +45,6 @@ struct run_problems {
 	const struct listing_output *failed = nullptr; // the file a write problem is of
 };
 
-static std::string words_text(unsigned long long n)
-{
-	return std::to_string(n) + (n == 1 ? " word" : " words");
-}
-
 // Why the input's words make no such table, in words.
 static std::string refusal_text(const table &t, const listing_report &listed)
 {

@@ -1,6 +1,7 @@
 // The assembler form's source, its swapped words and what NAME may be.
 #include "format/assembler.h"
 
+#include "format/frame.h"
 #include "rules.h"
 
 // The rules of cmake/bytepack-rules.cmake, in their order there, which
@@ -53,11 +54,6 @@ static std::string quoted_for_assembler(const std::string &name)
 	return q + "\"";
 }
 
-static std::string words_text(unsigned long long n)
-{
-	return std::to_string(n) + (n == 1 ? " word" : " words");
-}
-
 // A comment's words in lines of at most 80 characters, each after the
 // first indented by three blanks, under the first's "/* "; the lines
 // joined by `end`, the last left open.
@@ -80,26 +76,18 @@ static std::string wrapped(const std::string &text, const std::string &end)
 	return lines + line;
 }
 
-// The source's lines, one argument each, each ended as the form says.
-struct source_lines {
-	std::string text;
-	std::string end;
-	source_lines &operator<<(const std::string &line)
-	{
-		text += line + end;
-		return *this;
-	}
-};
-
 std::string asm_source(const asm_table &t, line_form form)
 {
-	source_lines s{"", line_end(form)};
+	// The source's lines, each ended as the form says.
+	const std::string end = line_end(form);
+	std::string text;
+	const auto line = [&](const std::string &l) { text += l + end; };
 	const unsigned long long image = t.bytes + t.bytes % 2;
 	const unsigned long long input_words = image / 2;
 	const std::string first = t.big_endian ? "high" : "low";
 	const std::string order = t.big_endian ? "__ORDER_BIG_ENDIAN__" : "__ORDER_LITTLE_ENDIAN__";
 	const std::string said = "\"" + t.name + ": ";
-	s << wrapped("/* The table " + t.name + ", " + words_text(t.words) + " of 16 bits, made by bytepack-listing: " +
+	line(wrapped("/* The table " + t.name + ", " + words_text(t.words) + " of 16 bits, made by bytepack-listing: " +
 			     "each pair of its input's " + std::to_string(t.bytes) + (t.bytes == 1 ? " byte" : " bytes") +
 			     " a word, the first byte " + first + (t.bytes % 2 ? ", the last byte a word of its own" : "") +
 			     (t.words > input_words ? ", then " + words_text(t.words - input_words) + " of zeros" : "") +
@@ -108,66 +96,66 @@ std::string asm_source(const asm_table &t, line_form form)
 			     ".incbin takes from the folder the assembler runs in, or else from one given with -I; " +
 			     "elsewhere those of the file beside this one, its name and \"" + rules::SWAPPED_SUFFIX +
 			     "\", whose pairs are swapped. */",
-		     s.end);
-	s << "#if 0";
-	s << "\t.error " + said + "this source must be preprocessed: assemble it as a .S file, with cc -c\"";
-	s << "#endif";
+		     end));
+	line("#if 0");
+	line("\t.error " + said + "this source must be preprocessed: assemble it as a .S file, with cc -c\"");
+	line("#endif");
 	// The symbol's prefix, none or "_", told apart by what pastes onto the
 	// first token of the prefix and a 0 after it: BYTEPACK_PREFIX_0 where
 	// there is none, BYTEPACK_PREFIX__ (then the 0) where it is "_". No
 	// macro argument is empty, which a pedantic preprocessor would warn of.
-	s << "#define BYTEPACK_PREFIX_OF(prefixed) BYTEPACK_PREFIX_IS(prefixed)";
-	s << "#define BYTEPACK_PREFIX_IS(prefixed) BYTEPACK_PREFIX_##prefixed";
-	s << "#define BYTEPACK_PREFIX_0 1";
-	s << "#define BYTEPACK_PREFIX__ 2 +";
-	s << "#if !defined(__BYTE_ORDER__) || !defined(__ORDER_LITTLE_ENDIAN__) || !defined(__ORDER_BIG_ENDIAN__) || \\";
-	s << "    !defined(__USER_LABEL_PREFIX__)";
-	s << "#error " + said + "the compiler tells no byte order of its target, or no prefix of its symbols" +
+	line("#define BYTEPACK_PREFIX_OF(prefixed) BYTEPACK_PREFIX_IS(prefixed)");
+	line("#define BYTEPACK_PREFIX_IS(prefixed) BYTEPACK_PREFIX_##prefixed");
+	line("#define BYTEPACK_PREFIX_0 1");
+	line("#define BYTEPACK_PREFIX__ 2 +");
+	line("#if !defined(__BYTE_ORDER__) || !defined(__ORDER_LITTLE_ENDIAN__) || !defined(__ORDER_BIG_ENDIAN__) || \\");
+	line("    !defined(__USER_LABEL_PREFIX__)");
+	line("#error " + said + "the compiler tells no byte order of its target, or no prefix of its symbols" +
 		     " (__BYTE_ORDER__, __USER_LABEL_PREFIX__, as GCC and Clang do), and no word can be laid out" +
-		     " without them\"";
-	s << "#elif __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__ && __BYTE_ORDER__ != __ORDER_BIG_ENDIAN__";
-	s << "#error " + said + "the target lays a word out neither low byte first nor high byte first\"";
-	s << "#elif BYTEPACK_PREFIX_OF(__USER_LABEL_PREFIX__ 0) == 1";
-	s << "#define BYTEPACK_SYMBOL \"" + t.name + "\"";
-	s << "#elif BYTEPACK_PREFIX_OF(__USER_LABEL_PREFIX__ 0) == 2";
-	s << "#define BYTEPACK_SYMBOL \"_" + t.name + "\"";
-	s << "#else";
-	s << "#error " + said + "the target's symbols take a prefix other than none or _ (__USER_LABEL_PREFIX__)\"";
-	s << "#endif";
-	s << "#if defined(__ELF__)";
-	s << "\t.section \".rodata." + t.name + "\", \"a\"";
-	s << "#elif defined(_WIN32) || defined(__CYGWIN__)";
-	s << "\t.section .rdata, \"dr\"";
-	s << "#elif defined(__APPLE__) && defined(__MACH__)";
-	s << "\t.section __TEXT,__const";
-	s << "#else";
-	s << "#error " + said + "the target's objects are none of ELF, COFF and Mach-O\"";
-	s << "#endif";
-	s << "\t.p2align 2";
-	s << "\t.globl BYTEPACK_SYMBOL";
-	s << "#if defined(__ELF__)";
-	s << "\t.type BYTEPACK_SYMBOL, %object";
-	s << "#endif";
-	s << "BYTEPACK_SYMBOL:";
-	s << "#if __BYTE_ORDER__ == " + order;
-	s << "\t.incbin " + quoted_for_assembler(t.input);
+		     " without them\"");
+	line("#elif __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__ && __BYTE_ORDER__ != __ORDER_BIG_ENDIAN__");
+	line("#error " + said + "the target lays a word out neither low byte first nor high byte first\"");
+	line("#elif BYTEPACK_PREFIX_OF(__USER_LABEL_PREFIX__ 0) == 1");
+	line("#define BYTEPACK_SYMBOL \"" + t.name + "\"");
+	line("#elif BYTEPACK_PREFIX_OF(__USER_LABEL_PREFIX__ 0) == 2");
+	line("#define BYTEPACK_SYMBOL \"_" + t.name + "\"");
+	line("#else");
+	line("#error " + said + "the target's symbols take a prefix other than none or _ (__USER_LABEL_PREFIX__)\"");
+	line("#endif");
+	line("#if defined(__ELF__)");
+	line("\t.section \".rodata." + t.name + "\", \"a\"");
+	line("#elif defined(_WIN32) || defined(__CYGWIN__)");
+	line("\t.section .rdata, \"dr\"");
+	line("#elif defined(__APPLE__) && defined(__MACH__)");
+	line("\t.section __TEXT,__const");
+	line("#else");
+	line("#error " + said + "the target's objects are none of ELF, COFF and Mach-O\"");
+	line("#endif");
+	line("\t.p2align 2");
+	line("\t.globl BYTEPACK_SYMBOL");
+	line("#if defined(__ELF__)");
+	line("\t.type BYTEPACK_SYMBOL, %object");
+	line("#endif");
+	line("BYTEPACK_SYMBOL:");
+	line("#if __BYTE_ORDER__ == " + order);
+	line("\t.incbin " + quoted_for_assembler(t.input));
 	if (t.bytes % 2)
-		s << "\t.byte 0";
-	s << "#else";
-	s << "\t.macro bytepack_swapped_words source";
-	s << "\t.incbin \"\\source\\()" + std::string(rules::SWAPPED_SUFFIX) + "\"";
-	s << "\t.endm";
-	s << "\tbytepack_swapped_words __FILE__";
-	s << "#endif";
-	s << "\t.if . - BYTEPACK_SYMBOL - " + std::to_string(image);
-	s << "\t.error " + said + "the file .incbin took is not the " + std::to_string(t.bytes) +
-		     "-byte input this source was made from: make it again, or see which file the assembler found\"";
-	s << "\t.endif";
+		line("\t.byte 0");
+	line("#else");
+	line("\t.macro bytepack_swapped_words source");
+	line("\t.incbin \"\\source\\()" + std::string(rules::SWAPPED_SUFFIX) + "\"");
+	line("\t.endm");
+	line("\tbytepack_swapped_words __FILE__");
+	line("#endif");
+	line("\t.if . - BYTEPACK_SYMBOL - " + std::to_string(image));
+	line("\t.error " + said + "the file .incbin took is not the " + std::to_string(t.bytes) +
+		     "-byte input this source was made from: make it again, or see which file the assembler found\"");
+	line("\t.endif");
 	if (t.words > input_words)
-		s << "\t.zero " + std::to_string(2 * (t.words - input_words));
-	s << "#if defined(__ELF__)";
-	s << "\t.size BYTEPACK_SYMBOL, . - BYTEPACK_SYMBOL";
-	s << "\t.section .note.GNU-stack, \"\", %progbits";
-	s << "#endif";
-	return s.text;
+		line("\t.zero " + std::to_string(2 * (t.words - input_words)));
+	line("#if defined(__ELF__)");
+	line("\t.size BYTEPACK_SYMBOL, . - BYTEPACK_SYMBOL");
+	line("\t.section .note.GNU-stack, \"\", %progbits");
+	line("#endif");
+	return text;
 }

@@ -10,13 +10,6 @@
 // The forms' options are the rules' forms, in their order: the options
 // that ask for a form of their own ("with" one apart, which asks for a
 // form of another's).
-constexpr bool same_text(const char *a, const char *b)
-{
-	while (*a && *a == *b)
-		++a, ++b;
-	return *a == *b;
-}
-
 constexpr bool forms_are_the_rules()
 {
 	std::size_t rule = 0;
@@ -52,6 +45,11 @@ static_assert(1 + 16 + 3 + ROW_WORDS * line_size({WORD_MIF, false, false}) + 2 <
 // stand before it, within LINE_SIZE bytes a word.
 static_assert(IHEX_ADDRESS_RECORD + listing_size(ROW_WORDS, {WORD_IHEX, false, false}) <= ROW_WORDS * LINE_SIZE,
 	      "an Intel HEX record fits the writer's block");
+
+std::string words_text(unsigned long long n)
+{
+	return std::to_string(n) + (n == 1 ? " word" : " words");
+}
 
 const char *form_option(table_form form)
 {

@@ -98,6 +98,9 @@ constexpr line_form line_of(const table &t)
 	return {FRAMES[t.form].words, t.big_endian, t.lf};
 }
 
+// "1 word", "40000 words": a number of words in a message or a comment.
+std::string words_text(unsigned long long n);
+
 // The option that names the form in a message: "--mif", "--string".
 const char *form_option(table_form form);
 

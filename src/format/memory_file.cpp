@@ -6,19 +6,23 @@
 
 #include "rules.h"
 
-static const char hex_digits[] = "0123456789abcdef";
+// MIF's digits are lowercase, as the words'; Intel HEX writes its in
+// capitals, as Intel's description does.
+static const char hex_digits[] = "0123456789abcdef", upper_digits[] = "0123456789ABCDEF";
 
-static char *put_address(unsigned long long address, int digits, char *dst)
+// `value` in `digits` hexadecimal digits of `alphabet`, the first most
+// significant.
+static char *put_hex(unsigned long long value, int digits, char *dst, const char *alphabet = hex_digits)
 {
 	for (int d = digits - 1; d >= 0; --d)
-		*dst++ = hex_digits[address >> (4 * d) & 15];
+		*dst++ = alphabet[value >> (4 * d) & 15];
 	return dst;
 }
 
 static std::string address_text(unsigned long long address, int digits)
 {
 	std::string s(static_cast<std::size_t>(digits), '0');
-	put_address(address, digits, &s[0]);
+	put_hex(address, digits, &s[0]);
 	return s;
 }
 
@@ -47,7 +51,7 @@ char *format_mif_rows(const unsigned char *src, std::size_t words, unsigned long
 	while (words > 0) {
 		const std::size_t row = words < ROW_WORDS ? words : ROW_WORDS;
 		*dst++ = '\t';
-		dst = put_address(address, digits, dst);
+		dst = put_hex(address, digits, dst);
 		*dst++ = ' ';
 		*dst++ = ':';
 		*dst++ = ' ';
@@ -78,13 +82,9 @@ std::string coe_head(line_form form)
 	return "memory_initialization_radix=16;" + end + "memory_initialization_vector=" + end;
 }
 
-// Intel HEX writes its digits in capitals, as Intel's description does.
 static char *put_upper_hex(unsigned value, int digits, char *dst)
 {
-	static const char upper_digits[] = "0123456789ABCDEF";
-	for (int d = digits - 1; d >= 0; --d)
-		*dst++ = upper_digits[value >> (4 * d) & 15];
-	return dst;
+	return put_hex(value, digits, dst, upper_digits);
 }
 
 // A record's checksum: the byte that makes the sum of all its bytes, the

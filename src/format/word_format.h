@@ -68,6 +68,13 @@ constexpr std::size_t text_size(const char *text)
 	return n;
 }
 
+constexpr bool same_text(const char *a, const char *b)
+{
+	while (*a && *a == *b)
+		++a, ++b;
+	return *a == *b;
+}
+
 // How each line ends in the form, the lines around the words too.
 constexpr const char *line_end(line_form form)
 {

@@ -37,7 +37,7 @@ void release_signals();
 // ends the run as it would have: only while that entry is still this file
 // (POSIX removes by the name, Windows through `f`). Where its folder lets
 // nothing be removed (append-only, or read-only), it is emptied instead,
-// as the run's own removal empties it. Six files at a time, each known by
+// as the run's own removal empties it. FILES_AT_SIGNAL files at a time, each known by
 // its `owner`: for each of the three files a run may write (the table or
 // its words, an assembler source, a header), the pending file and the
 // missing output made from it where nothing is renamed; named again by
@@ -45,6 +45,7 @@ void release_signals();
 // renewed. `folder` and `last` must
 // stay valid meanwhile; on Windows `f` too, and a second stream on the
 // file is named again. Called while the ending signals are held off.
+constexpr int FILES_AT_SIGNAL = 6;
 void remove_at_signal(const void *owner, std::FILE *f, const file_facts &facts, const entry_folder &folder,
 		      const char *last);
 void forget_at_signal(const void *owner);

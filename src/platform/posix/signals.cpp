@@ -41,7 +41,7 @@ struct removed_file {
 	volatile ino_t inode;
 	volatile int fd;
 };
-static removed_file removed[6];
+static removed_file removed[FILES_AT_SIGNAL];
 
 // A folder that lets nothing be removed (append-only, read-only) may still
 // let its file be emptied: no listing, whole or cut short, stays.

@@ -16,7 +16,7 @@ struct removed_file {
 	const void *owner;
 	HANDLE handle;
 };
-static removed_file removed[6];
+static removed_file removed[FILES_AT_SIGNAL];
 
 static BOOL WINAPI remove_and_end(DWORD)
 {
